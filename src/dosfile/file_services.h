@@ -1,0 +1,62 @@
+#pragma once
+// File services with one shared error state, over POSIX. Every failure ends the operation
+// quietly with a failure result and leaves an error code (the tables in error_codes.h);
+// nothing here shows a message, asks anything or stops the program.
+//
+// DOS meaning on Linux: a name is looked up in its directory regardless of case, so an
+// existing qz0.cfg is the file QZ0.CFG and no second file is made beside it; searches
+// find regular files only; an empty name or one over 64 characters fails with code 64
+// before the system is asked; handles 0 to 4 are the standard handles and never closed.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace zz::dosfile {
+
+using Handle = std::int16_t;
+inline constexpr Handle kNoFile = -1;
+
+class FileServices {
+ public:
+  // Names without a directory are taken relative to this directory.
+  explicit FileServices(std::string directory = ".");
+  ~FileServices();
+  FileServices(const FileServices&) = delete;
+  FileServices& operator=(const FileServices&) = delete;
+
+  // -1 when at least one regular file matches the pattern, else 0.
+  std::int16_t FileExists(std::string_view pattern);
+  // The number of matching regular files, 0 on any failure.
+  std::int16_t CountFiles(std::string_view pattern);
+  // The first match's name (in name order), cut or padded with blanks to 12 characters;
+  // 12 blanks (and code 53) when nothing matches.
+  std::string FirstFileName(std::string_view pattern);
+  // Creates the file empty, or empties an existing one, and closes it again.
+  void CreateFile(std::string_view name);
+  // Opens a regular file for reading and writing; handle := -1 on failure.
+  void OpenFile(std::string_view name, Handle& handle);
+  // The next line, without its line end; the buffer length is the most one call reads.
+  std::string ReadLine(Handle handle, std::int16_t bufferLength);
+  void WriteText(Handle handle, std::string_view text);
+  void CloseFile(Handle handle);
+
+  // Replaces the whole content of the named file (or creates it) so that the old content
+  // is never lost: the new content goes to a temporary file in the same directory, is
+  // flushed to the disk, and takes the name by rename. A read-only file (no write
+  // permission bit, whoever runs the program) is refused with code 87 as CreateFile would
+  // refuse it. A symbolic link keeps pointing at its file, which is the one replaced. On
+  // any failure the old file is untouched and the temporary file is gone.
+  void ReplaceFile(std::string_view name, std::string_view content);
+
+  // -1 when the last operation failed, else 0.
+  std::int16_t FileError() const { return code_ != 0 ? -1 : 0; }
+  std::int16_t FileErrorCode() const { return code_; }
+
+ private:
+  std::string directory_;
+  std::int16_t code_ = 0;
+  std::map<Handle, int> open_;  // handle -> descriptor
+};
+
+}  // namespace zz::dosfile

@@ -1,0 +1,28 @@
+#pragma once
+// The editors' input poll: one look at keyboard and mouse, at most one key reported.
+// Clicks become keys through a click text; mouse motion becomes arrow keys.
+#include <cstdint>
+#include <string_view>
+
+#include "mouse/mouse_services.h"
+
+namespace zz::mouse {
+
+// The mouse motion record every caller passes, one for the whole run.
+struct MotionSettings {
+  // -1 prepare the mouse for motion; 0 motion ignored; 1 horizontal only; 2 vertical
+  // only; 3 both, the axis with the larger excess over its dead zone wins.
+  std::int16_t mode = 0;
+  std::int16_t sensH = 0;  // horizontal dead zone = 11 - sensH cells
+  std::int16_t sensV = 0;  // vertical dead zone = 11 - sensV cells
+};
+
+// ClickKeys: the first character is the separator; fields 1, 2 and 3 after it are the keys
+// a click of the left button, the right button and both buttons stand for (one character:
+// that ordinary key; two: the extended key whose scan code is the second character's).
+// key := an ordinary key's code 1 to 255, else 0; scan := an extended key's scan code,
+// else 0. The preparing call (mode -1 with a mouse) leaves key and scan as they were.
+void GetInput(MouseServices& mouse, std::int16_t mousePresent, std::string_view clickKeys,
+              MotionSettings& motion, std::int16_t& key, std::int16_t& scan);
+
+}  // namespace zz::mouse

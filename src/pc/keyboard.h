@@ -1,0 +1,41 @@
+#pragma once
+// The BIOS keyboard: a small buffer of pending keystrokes and the typematic setting.
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace zz::pc {
+
+// One keystroke as the BIOS stores it: an ordinary key has its character code and scan
+// code 0 here; an extended key has character code 0 and its scan code.
+struct KeyStroke {
+  std::uint8_t ch = 0;
+  std::uint8_t scan = 0;
+  friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
+};
+
+inline KeyStroke OrdinaryKey(std::uint8_t ch) { return {ch, 0}; }
+inline KeyStroke ExtendedKey(std::uint8_t scan) { return {0, scan}; }
+
+class Keyboard {
+ public:
+  // Room for keystrokes typed ahead; a host stops taking input while the buffer is full.
+  static constexpr std::size_t kCapacity = 32;
+
+  bool full() const { return pending_.size() >= kCapacity; }
+  bool empty() const { return pending_.empty(); }
+  std::size_t size() const { return pending_.size(); }
+  // Stores a keystroke; a full buffer drops it, as the BIOS does.
+  bool push(KeyStroke key);
+  std::optional<KeyStroke> pop();
+  void clear() { pending_.clear(); }
+
+  // Typematic delay code 0 to 3 and rate code 0 to 31, as last set (-1: never set).
+  std::int16_t delayCode = -1;
+  std::int16_t rateCode = -1;
+
+ private:
+  std::deque<KeyStroke> pending_;
+};
+
+}  // namespace zz::pc
