@@ -26,7 +26,9 @@ struct SelectorState {
 
 // What the last configuration load found wrong (code 0: the load went well).
 struct LoadProblem {
+  enum class Stage { kCreate, kRead };
   std::int16_t code = 0;
+  Stage stage = Stage::kRead;
   std::string fileName;
 };
 

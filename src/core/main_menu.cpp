@@ -1,0 +1,117 @@
+#include "core/main_menu.h"
+
+#include "core/centred_text.h"
+#include "core/configuration.h"
+#include "core/palette_and_screen.h"
+#include "dosfile/error_codes.h"
+#include "listmenu/list_menu.h"
+#include "screen/devices.h"
+#include "screen/text_functions.h"
+#include "screen/text_screen.h"
+
+namespace zz::core {
+
+namespace {
+
+constexpr std::int16_t kGrey = 7;
+constexpr std::int16_t kProblemRow = 17;
+
+// Every click, of either button or both, stands for Enter.
+const std::string kButtonKeys = "\r\xff\r\xff\r";
+const std::string kExitKeys = "1234567890YPQ\r\x1b";
+
+void PrintCentred(Program& p, std::string_view text, std::int16_t row) {
+  screen::PrintAt(p.machine, text, row, CentredColumn(text.size()), kGrey);
+}
+
+void DrawTexts(Program& p) {
+  PrintCentred(p, "QZ 2.0 Configuration Program ", 2);
+  PrintCentred(p, "Configuration File: " + p.state.configFileName, 4);
+  PrintCentred(p, "Type configuration number (1..0), then", 13);
+  PrintCentred(p, "select color configuration option", 14);
+  const std::string problem = LoadProblemText(p.state.lastLoad);
+  if (!problem.empty()) PrintCentred(p, problem, kProblemRow);
+}
+
+listmenu::ListMenuArgs MenuArguments(const State& s) {
+  listmenu::ListMenuArgs a;
+  a.mousePresent = s.mousePresent;
+  a.items.assign(s.menuItems.begin(), s.menuItems.end());
+  a.tags.assign(a.items.size(), 0);
+  a.maxTags = 0;
+  a.tagCount = 0;
+  a.top = 7;
+  a.left = 31;
+  a.width = 19;
+  a.height = 3;
+  a.boxStyle = 1;
+  a.windowAttr = kGrey;
+  a.itemAttr = kGrey;
+  a.cursorAttr = 240;
+  a.taggedAttr = 0;
+  a.taggedCursorAttr = 0;
+  a.explode = 0;
+  a.shadow = 0;
+  a.titleFg = 15;
+  a.title = "Select Option";
+  a.exitKeys = kExitKeys;
+  a.buttonKeys = kButtonKeys;
+  a.position = {0, 0};
+  a.mode = 0;
+  a.limitBg = 0;
+  a.showCounter = 0;
+  a.showScrollBar = 0;
+  return a;
+}
+
+void SwitchConfiguration(Program& p, char number) {
+  State& s = p.state;
+  s.configNumber = number;
+  s.configFileName = ConfigFileNameFor(number);
+  if (!s.gallery.empty()) s.gallery.front().name = "Your " + s.configFileName;
+  LoadConfiguration(p);
+}
+
+Screen Quit(Program& p) {
+  screen::ClearRegion(p.machine, 1, 1, 25, 80, kGrey);
+  screen::SetBlink(p.machine, 1);
+  // The ordinary text mode again; the palette registers hold the default palette.
+  p.machine.video.resetTextMode();
+  return Screen::kQuit;
+}
+
+}  // namespace
+
+std::string LoadProblemText(const LoadProblem& problem) {
+  if (problem.code == 0) return {};
+  std::string text = problem.fileName;
+  text += problem.stage == LoadProblem::Stage::kCreate ? " could not be created: "
+                                                        : " could not be read: ";
+  text += dosfile::DescribeFileError(problem.code);
+  if (text.size() > 80) text.resize(80);
+  return text;
+}
+
+Screen RunMainMenu(Program& p) {
+  State& s = p.state;
+  screen::ClearRegion(p.machine, 1, 1, 25, 80, kGrey);
+  ApplyPalette(p, s.defaultPalette);
+  DrawTexts(p);
+
+  listmenu::ListMenuArgs menu = MenuArguments(s);
+  listmenu::ListMenu(p.mouse, menu);
+
+  const std::string& k = menu.exitKey;
+  const std::int16_t item = menu.position[1];
+  const bool enter = k == "\r";
+  if (k.size() == 1 && k[0] >= '0' && k[0] <= '9') {
+    SwitchConfiguration(p, k[0]);
+    return Screen::kMainMenu;
+  }
+  if ((item == 1 && enter) || k == "Y") return Screen::kColourSelector;
+  if ((item == 2 && enter) || k == "P") return Screen::kGallery;
+  if ((item == 3 && enter) || k == "Q" || k == "\x1b") return Quit(p);
+  return Screen::kColourSelector;
+}
+
+}  // namespace zz::core

@@ -1,0 +1,36 @@
+#include "core/run.h"
+
+#include "core/main_menu.h"
+#include "core/save_prompt.h"
+#include "core/startup.h"
+#include "gallery/colour_gallery.h"
+#include "selector/colour_selector.h"
+
+namespace zz::core {
+
+Screen RunScreen(Program& p, Screen screen) {
+  switch (screen) {
+    case Screen::kMainMenu:
+      return RunMainMenu(p);
+    case Screen::kColourSelector:
+      return selector::RunColourSelector(p);
+    case Screen::kColourSelectorResume:
+      return selector::ResumeColourSelector(p);
+    case Screen::kSavePrompt:
+      return RunSavePrompt(p);
+    case Screen::kGallery:
+      return gallery::RunColourGallery(p);
+    case Screen::kQuit:
+      break;
+  }
+  return Screen::kQuit;
+}
+
+int RunProgram(Program& p) {
+  StartUp(p);
+  Screen screen = Screen::kMainMenu;
+  while (screen != Screen::kQuit) screen = RunScreen(p, screen);
+  return 0;
+}
+
+}  // namespace zz::core

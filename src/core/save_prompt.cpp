@@ -1,0 +1,64 @@
+#include "core/save_prompt.h"
+
+#include "core/centred_text.h"
+#include "core/configuration.h"
+#include "core/palette_and_screen.h"
+#include "dosfile/error_codes.h"
+#include "mouse/input.h"
+#include "screen/text_screen.h"
+
+namespace zz::core {
+
+namespace {
+
+constexpr std::int16_t kGrey = 7;
+constexpr std::int16_t kFailureRow = 12;
+// A left click answers Y, a right click N; both buttons together stand for nothing.
+constexpr std::string_view kClickKeys = "/Y/N";
+
+char UpperCase(std::int16_t code) {
+  const auto c = static_cast<char>(code);
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+}  // namespace
+
+std::string SaveFailureText(std::string_view fileName, std::int16_t code) {
+  std::string text(fileName);
+  text += " was not saved: ";
+  text += dosfile::DescribeFileError(code);
+  if (text.size() > 80) text.resize(80);
+  return text;
+}
+
+Screen RunSavePrompt(Program& p) {
+  State& s = p.state;
+  SaveScreen(p);
+  ApplyPalette(p, s.defaultPalette);
+  screen::ClearRegion(p.machine, 1, 1, 25, 80, kGrey);
+  screen::PrintAt(p.machine, "Save " + s.configFileName + " (Y/N/Oops)", 8, 28, kGrey);
+  if (s.mousePresent != 0) screen::PrintAt(p.machine, "Click Left=Y, Right=N", 10, 29, kGrey);
+
+  for (;;) {
+    std::int16_t key = 0;
+    std::int16_t scan = 0;
+    mouse::GetInput(p.mouse, s.mousePresent, kClickKeys, s.motion, key, scan);
+    if (key == 0) continue;
+    const char k = UpperCase(key);
+    if (k == 'N' || key == 27) return Screen::kMainMenu;
+    if (k == 'O') {
+      RestoreScreen(p);
+      ApplyPalette(p, s.currentPalette);
+      return Screen::kColourSelectorResume;
+    }
+    if (k == 'Y') {
+      const std::int16_t code = WriteConfiguration(p);
+      if (code == 0) return Screen::kMainMenu;
+      screen::ClearRegion(p.machine, kFailureRow, 1, kFailureRow, 80, kGrey);
+      const std::string failure = SaveFailureText(s.configFileName, code);
+      screen::PrintAt(p.machine, failure, kFailureRow, CentredColumn(failure.size()), kGrey);
+    }
+  }
+}
+
+}  // namespace zz::core

@@ -1,0 +1,70 @@
+#include "core/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "core/configuration.h"
+#include "pc/scripted_machine.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
+
+namespace zz::core {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+
+TEST(StartUp, EmptyDirectoryGetsTheCreatedFileAndTheTables) {
+  TempDir dir;
+  pc::ScriptedMachine sm(pc::Display::VgaColour, pc::kTwoButtonMouse);
+  Program p(sm.machine, dir.str());
+  StartUp(p);
+  EXPECT_EQ(dir.read("QZ0.CFG"), ReadBytes(std::string(ZZ_FIXTURES) + "/created_default.cfg"));
+  const State& s = p.state;
+  EXPECT_EQ(s.monitorType, 7);
+  EXPECT_EQ(s.mousePresent, -1);
+  EXPECT_EQ(s.helpLines[0], kMouseHelpLines[0]);
+  EXPECT_EQ(s.configFileName, "QZ0.CFG");
+  ASSERT_EQ(s.gallery.size(), 10u);
+  EXPECT_EQ(s.gallery[0].name, "Your QZ0.CFG");
+  EXPECT_EQ(s.gallery[0].scheme, kDefaultScheme);
+  EXPECT_EQ(s.gallery[9].name, "Dr. Kip's Mononucleosis");
+  EXPECT_EQ(s.previewLines[7], "Blitzwerk did this. ");
+  EXPECT_FALSE(sm.machine.video.blink);
+  for (const pc::Cell& cell : sm.machine.video.cells) EXPECT_EQ(cell, (pc::Cell{' ', 7}));
+  for (std::size_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(sm.machine.video.palette[i], kDefaultPalette[i]);
+  }
+}
+
+TEST(StartUp, MousePresenceFromTheButtonCount) {
+  struct Case {
+    std::int16_t buttons;
+    std::int16_t present;
+  };
+  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, -1}, Case{3, -1}, Case{-1, -1}}) {
+    EXPECT_EQ(MousePresentFor(c.buttons), c.present) << c.buttons;
+  }
+  TempDir dir;
+  pc::ScriptedMachine sm(pc::Display::VgaColour, pc::MouseSetup{true, 1});
+  Program p(sm.machine, dir.str());
+  StartUp(p);
+  EXPECT_EQ(p.state.mousePresent, 0);
+  EXPECT_EQ(p.state.helpLines[1], kKeyboardHelpLines[1]);
+}
+
+TEST(StartUp, DisplaysWithoutPaletteRegistersRunTheSameStartUp) {
+  for (pc::Display d : {pc::Display::Cga, pc::Display::Monochrome, pc::Display::McgaColour}) {
+    TempDir dir;
+    pc::ScriptedMachine sm(d);
+    sm.machine.video.palette.fill(0);
+    Program p(sm.machine, dir.str());
+    StartUp(p);
+    EXPECT_EQ(p.state.monitorType, static_cast<std::int16_t>(d));
+    EXPECT_EQ(sm.machine.video.palette, (std::array<std::uint8_t, 16>{}))
+        << "no palette registers to load";
+    EXPECT_EQ(dir.read("QZ0.CFG").size(), 342u);
+  }
+}
+
+}  // namespace
+}  // namespace zz::core
