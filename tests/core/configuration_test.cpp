@@ -75,6 +75,7 @@ struct ReadCase {
   ColourElement element1;
   ColourElement element2;
   std::array<std::int16_t, 4> palette;  // entries 0, 1, 2, 15
+  std::int16_t code = 0;                // what the load leaves for the main menu
 };
 
 const ColourElement kE1 = kDefaultScheme[0];
@@ -87,8 +88,8 @@ std::vector<ReadCase> ReadCases() {
       {"palette key alone sets all entries to 0", "COLOR_PALETTE" + kCrLf, kE1, kE2, {0, 0, 0, 0}},
       {"palette with two values", "COLOR_PALETTE 1,2" + kCrLf, kE1, kE2, {1, 2, 0, 0}},
       {"palette values kept out of range", "COLOR_PALETTE 99,-5" + kCrLf, kE1, kE2, {99, -5, 0, 0}},
-      {"palette key in lower case, text after the key", "color_palettexyz 5" + kCrLf, kE1, kE2,
-       {5, 0, 0, 0}},
+      {"palette key in lower case", "color_palette 5,6" + kCrLf, kE1, kE2, {5, 6, 0, 0}},
+      {"palette key followed by letters", "COLOR_PALETTEXYZ 5" + kCrLf, kE1, kE2, {0, 0, 0, 0}},
       {"no palette line keeps the default", "WINDOW_COLOR 1,2" + kCrLf, kE1, {1, 2}, kPal},
       {"lower-case key", "background_color         12,1" + kCrLf, {12, 1}, kE2, kPal},
       {"single value sets the foreground only", "BACKGROUND_COLOR 12" + kCrLf, {12, 8}, kE2, kPal},
@@ -122,7 +123,7 @@ std::vector<ReadCase> ReadCases() {
        {1, 2}, kPal},
       {"a line of 100 characters ends the reading unapplied",
        "BACKGROUND_COLOR 5,6" + std::string(80, ' ') + kCrLf + "WINDOW_COLOR 1,2" + kCrLf, kE1,
-       kE2, kPal},
+       kE2, kPal, 83},
   };
 }
 
@@ -137,9 +138,11 @@ TEST_F(ConfigurationTest, ReaderMatchingRules) {
     EXPECT_EQ((std::array<std::int16_t, 4>{s.currentPalette[0], s.currentPalette[1],
                                            s.currentPalette[2], s.currentPalette[15]}),
               c.palette);
-    for (int e = 3; e <= kElementCount; ++e) EXPECT_EQ(ElementOf(s.currentScheme, e), kDefaultScheme[static_cast<std::size_t>(e - 1)]);
+    for (int e = 3; e <= kElementCount; ++e) {
+      EXPECT_EQ(ElementOf(s.currentScheme, e), ElementOf(kDefaultScheme, e));
+    }
     EXPECT_EQ(s.loadedScheme, s.currentScheme);
-    EXPECT_EQ(s.lastLoad.code, 0);
+    EXPECT_EQ(s.lastLoad.code, c.code);
     EXPECT_EQ(dir.read("QZ0.CFG"), c.file) << "the load never changes an existing file";
   }
 }
@@ -158,9 +161,10 @@ TEST_F(ConfigurationTest, ExistingLowerCaseNameIsTheConfigurationFile) {
   dir.write("qz0.cfg", "BACKGROUND_COLOR 5,6\r\n");
   LoadConfiguration(program);
   EXPECT_EQ(ElementOf(s.currentScheme, 1), (ColourElement{5, 6}));
+  s.currentScheme = kDefaultScheme;
   ASSERT_EQ(WriteConfiguration(program), 0);
   EXPECT_EQ(dir.listing(), "qz0.cfg ");
-  EXPECT_EQ(dir.read("qz0.cfg").size(), 398u);
+  EXPECT_EQ(dir.read("qz0.cfg"), fixture("saved_default.cfg"));
 }
 
 TEST_F(ConfigurationTest, SaveIntoReadOnlyFileFailsAndKeepsTheFile) {

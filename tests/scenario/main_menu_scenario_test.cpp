@@ -1,0 +1,210 @@
+// Whole sessions on the scripted machine, from start-up through the main menu.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/run.h"
+#include "core/startup.h"
+#include "pc/scripted_machine.h"
+#include "support/screen_text.h"
+#include "support/temp_dir.h"
+
+namespace zz::core {
+namespace {
+
+using testing::AttrAt;
+using testing::CellAt;
+using testing::RunHasAttr;
+using testing::TempDir;
+using testing::TextAt;
+
+constexpr std::uint8_t kDown = 80;
+
+class MainMenuScenario : public ::testing::Test {
+ protected:
+  explicit MainMenuScenario(pc::MouseSetup mouse = pc::kNoMouse)
+      : sm(pc::Display::VgaColour, mouse), program(sm.machine, dir.str()) {}
+
+  // Runs the program until it quits (true) or the script runs out (false).
+  bool run() {
+    try {
+      EXPECT_EQ(RunProgram(program), 0);
+      return true;
+    } catch (const pc::ScriptedMachine::ScriptEnded&) {
+      return false;
+    }
+  }
+  // Start-up, then one showing of the main menu: the screen that follows it.
+  Screen menuOnce() {
+    StartUp(program);
+    return RunScreen(program, Screen::kMainMenu);
+  }
+
+  TempDir dir;
+  pc::ScriptedMachine sm;
+  Program program;
+  pc::Machine& m = sm.machine;
+};
+
+class MainMenuWithMouse : public MainMenuScenario {
+ protected:
+  MainMenuWithMouse() : MainMenuScenario(pc::kTwoButtonMouse) {}
+};
+
+TEST_F(MainMenuScenario, ScreenAsPlaced) {
+  EXPECT_FALSE(run());
+  EXPECT_EQ(TextAt(m, 2, 26, 29), "QZ 2.0 Configuration Program ");
+  EXPECT_EQ(TextAt(m, 4, 26, 27), "Configuration File: QZ0.CFG");
+  EXPECT_EQ(TextAt(m, 13, 21, 38), "Type configuration number (1..0), then");
+  EXPECT_EQ(TextAt(m, 14, 24, 33), "select color configuration option");
+  EXPECT_EQ(CellAt(m, 2, 25).ch, ' ');
+  EXPECT_TRUE(RunHasAttr(m, 2, 26, 29, 7));
+  // The frame around the interior rows 7 to 9, columns 31 to 49, with its title.
+  EXPECT_EQ(TextAt(m, 6, 30, 21), "\xda[Select Option]\xc4\xc4\xc4\xc4\xbf");
+  EXPECT_EQ(AttrAt(m, 6, 31), 7);
+  EXPECT_TRUE(RunHasAttr(m, 6, 32, 13, 15));
+  EXPECT_EQ(AttrAt(m, 6, 45), 7);
+  EXPECT_EQ(TextAt(m, 10, 30, 21), "\xc0" + std::string(19, '\xc4') + "\xd9");
+  for (int row = 7; row <= 9; ++row) {
+    EXPECT_EQ(CellAt(m, row, 30).ch, 179);
+    EXPECT_EQ(CellAt(m, row, 50).ch, 179);
+  }
+  EXPECT_EQ(TextAt(m, 7, 31, 19), "Your Color Choices ");
+  EXPECT_EQ(TextAt(m, 8, 31, 19), "Predefined Colors  ");
+  EXPECT_EQ(TextAt(m, 9, 31, 19), "Quit ZURAZORE <Esc>");
+  EXPECT_TRUE(RunHasAttr(m, 7, 31, 19, 240));
+  EXPECT_TRUE(RunHasAttr(m, 8, 31, 19, 7));
+  EXPECT_TRUE(RunHasAttr(m, 9, 31, 19, 7));
+  EXPECT_EQ(TextAt(m, 17, 1, 80), std::string(80, ' ')) << "no load problem to report";
+}
+
+TEST_F(MainMenuScenario, DigitCreatesThatConfigurationAndNamesIt) {
+  sm.extended(kDown).key('5');
+  EXPECT_FALSE(run());
+  EXPECT_TRUE(dir.exists("QZ5.CFG"));
+  EXPECT_EQ(dir.read("QZ5.CFG").size(), 342u);
+  EXPECT_EQ(TextAt(m, 4, 26, 27), "Configuration File: QZ5.CFG");
+  EXPECT_EQ(program.state.gallery.front().name, "Your QZ5.CFG");
+  EXPECT_TRUE(RunHasAttr(m, 7, 31, 19, 240)) << "the highlight starts on item 1 again";
+}
+
+TEST_F(MainMenuScenario, DigitMergesTheNewFileOverTheColoursHeld) {
+  dir.write("QZ3.CFG", "WINDOW_COLOR 1,2\r\nCOLOR_PALETTE 9\r\n");
+  dir.write("QZ4.CFG", "BACKGROUND_COLOR 3,4\r\n");
+  sm.keys("34");
+  EXPECT_FALSE(run());
+  const State& s = program.state;
+  EXPECT_EQ(ElementOf(s.currentScheme, 1), (ColourElement{3, 4}));
+  EXPECT_EQ(ElementOf(s.currentScheme, 2), (ColourElement{1, 2})) << "kept from QZ3.CFG";
+  EXPECT_EQ(s.currentPalette, kDefaultPalette) << "every load starts from the default palette";
+  EXPECT_EQ(s.loadedScheme, s.currentScheme);
+}
+
+TEST_F(MainMenuScenario, QuitKeysFromEveryItem) {
+  for (int item = 1; item <= 3; ++item) {
+    for (std::uint8_t key : {std::uint8_t{'Q'}, std::uint8_t{'q'}, std::uint8_t{27}}) {
+      SCOPED_TRACE(::testing::Message() << "item " << item << " key " << int{key});
+      TempDir d;
+      pc::ScriptedMachine machine;
+      Program p(machine.machine, d.str());
+      for (int i = 1; i < item; ++i) machine.extended(kDown);
+      machine.key(key);
+      EXPECT_EQ(RunProgram(p), 0);
+      for (const pc::Cell& cell : machine.machine.video.cells) ASSERT_EQ(cell, (pc::Cell{' ', 7}));
+      EXPECT_TRUE(machine.machine.video.blink);
+      for (std::size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(machine.machine.video.palette[i], kDefaultPalette[i]);
+      }
+    }
+  }
+}
+
+TEST_F(MainMenuScenario, EnterActsOnTheHighlightedItem) {
+  struct Case {
+    int downs;
+    Screen next;
+  };
+  for (Case c : {Case{0, Screen::kColourSelector}, Case{1, Screen::kGallery}, Case{2, Screen::kQuit},
+                 Case{3, Screen::kQuit}}) {
+    TempDir d;
+    pc::ScriptedMachine machine;
+    Program p(machine.machine, d.str());
+    for (int i = 0; i < c.downs; ++i) machine.extended(kDown);
+    machine.key('\r');
+    StartUp(p);
+    EXPECT_EQ(RunScreen(p, Screen::kMainMenu), c.next) << c.downs << " downs";
+  }
+}
+
+TEST_F(MainMenuScenario, LettersAndWildcardChooseTheirScreens) {
+  struct Case {
+    std::uint8_t key;
+    Screen next;
+  };
+  for (Case c : {Case{'Y', Screen::kColourSelector}, Case{'y', Screen::kColourSelector},
+                 Case{'P', Screen::kGallery}, Case{'p', Screen::kGallery},
+                 Case{'?', Screen::kColourSelector}}) {
+    TempDir d;
+    pc::ScriptedMachine machine;
+    Program p(machine.machine, d.str());
+    machine.extended(kDown).extended(kDown).key(c.key);
+    StartUp(p);
+    EXPECT_EQ(RunScreen(p, Screen::kMainMenu), c.next) << "key " << c.key;
+  }
+}
+
+TEST_F(MainMenuWithMouse, ClickActsAsEnter) {
+  sm.click(0);
+  EXPECT_EQ(menuOnce(), Screen::kColourSelector);
+  sm.extended(kDown).click(1);
+  EXPECT_EQ(RunScreen(program, Screen::kMainMenu), Screen::kGallery);
+  sm.mouseMove(2, 0).clickBoth();
+  EXPECT_EQ(RunScreen(program, Screen::kMainMenu), Screen::kGallery)
+      << "the roller moved the highlight one line per step";
+}
+
+TEST_F(MainMenuScenario, OneButtonMouseIsNoMouse) {
+  TempDir d;
+  pc::ScriptedMachine machine(pc::Display::VgaColour, pc::MouseSetup{true, 1});
+  Program p(machine.machine, d.str());
+  machine.click(0).click(1).mouseMove(1, 0).key('Q');
+  EXPECT_EQ(RunProgram(p), 0);
+  EXPECT_EQ(p.state.mousePresent, 0);
+}
+
+TEST_F(MainMenuScenario, LoadProblemIsNamedOnTheMenu) {
+  ASSERT_EQ(std::system(("mkdir " + (dir / "QZ2.CFG").string()).c_str()), 0);
+  sm.key('2');
+  EXPECT_FALSE(run());
+  const std::string line = TextAt(m, 17, 1, 80);
+  EXPECT_NE(line.find("QZ2.CFG could not be created"), std::string::npos) << line;
+  EXPECT_TRUE(RunHasAttr(m, 17, 1, 80, 7));
+  sm.key('0');
+  EXPECT_FALSE(run());
+  EXPECT_EQ(TextAt(m, 17, 1, 80), std::string(80, ' ')) << "QZ0.CFG loads again";
+}
+
+// Each switch of configuration number is one more round of the screen loop; the stack
+// stays where it was however long the session.
+TEST_F(MainMenuScenario, LongSessionRunsInConstantStackDepth) {
+  constexpr int kSwitches = 100000;
+  std::uintptr_t first = 0;
+  std::uintptr_t last = 0;
+  for (int i = 0; i < kSwitches; ++i) {
+    sm.step([&, i](pc::Machine& machine) {
+      int marker = 0;
+      const auto here = reinterpret_cast<std::uintptr_t>(&marker);
+      (i == 0 ? first : last) = here;
+      machine.keyboard.push(pc::OrdinaryKey(static_cast<std::uint8_t>('0' + i % 10)));
+    });
+  }
+  sm.key('Q');
+  EXPECT_TRUE(run());
+  const auto depth = first > last ? first - last : last - first;
+  EXPECT_LT(depth, 1024u) << "stack moved by " << depth << " bytes";
+  EXPECT_EQ(program.state.configFileName, "QZ9.CFG");
+}
+
+}  // namespace
+}  // namespace zz::core
