@@ -54,6 +54,14 @@ class FileServices {
   std::int16_t FileErrorCode() const { return code_; }
 
  private:
+  // Starts an operation: clears the code, then refuses an unusable name with code 64.
+  bool Begin(std::string_view name);
+  // Records the code of a system error number (error_codes.h).
+  void Record(int number);
+  void RecordErrno(int err);
+  // The descriptor of a handle that this service opened, or -1.
+  int DescriptorOf(Handle handle) const;
+
   std::string directory_;
   std::int16_t code_ = 0;
   std::map<Handle, int> open_;  // handle -> descriptor

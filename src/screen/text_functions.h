@@ -13,7 +13,7 @@ std::int16_t TextLength(std::string_view text);
 // The parts returned view the argument: copy them before the argument changes.
 std::string_view LeftText(std::string_view text, std::int16_t n);
 std::string_view RightText(std::string_view text, std::int16_t n);
-// Up to n characters from the 1-based position start (a start of 0 counts as 1).
+// Up to n characters from the 1-based position start (a start of 0, or below, counts as 1).
 std::string_view MidText(std::string_view text, std::int16_t start, std::int16_t n);
 // Without leading and trailing blanks (32) and NUL characters (0).
 std::string_view TrimText(std::string_view text);

@@ -1,13 +1,24 @@
 #include "screen/text_screen.h"
 
+#include "screen/devices.h"
 
 namespace zz::screen {
 
 namespace {
 
-bool OnScreen(int index) { return index >= 0 && index < pc::kCellCount; }
+bool OnScreen(int index) {
+  return index >= 0 && index < pc::kCellCount;
+}
 
-int IndexOf(int row, int column) { return pc::CellIndex(row, column); }
+int IndexOf(int row, int column) {
+  return pc::CellIndex(row, column);
+}
+
+// Where the cells are and how they are reached depends on the display, so every screen
+// operation makes sure the display has been identified first (a no-op after the first time).
+void EnsureIdentified(pc::Machine& m) {
+  DetectMonitor(m);
+}
 
 void Put(pc::Machine& m, int index, std::uint8_t ch, std::int16_t attribute) {
   if (!OnScreen(index)) return;
@@ -23,10 +34,14 @@ struct BoxChars {
 
 BoxChars BoxCharsFor(std::int16_t type) {
   switch (type) {
-    case 1: return {196, 179, 218, 191, 192, 217};
-    case 2: return {205, 186, 201, 187, 200, 188};
-    case 3: return {205, 179, 213, 184, 212, 190};
-    case 4: return {196, 186, 214, 183, 211, 189};
+    case 1:
+      return {196, 179, 218, 191, 192, 217};
+    case 2:
+      return {205, 186, 201, 187, 200, 188};
+    case 3:
+      return {205, 179, 213, 184, 212, 190};
+    case 4:
+      return {196, 186, 214, 183, 211, 189};
     default: {
       const auto c = static_cast<std::uint8_t>(type & 255);
       return {c, c, c, c, c, c};
@@ -45,6 +60,7 @@ void SplitAttribute(std::int16_t attribute, std::int16_t& fg, std::int16_t& bg,
 
 void PrintAt(pc::Machine& m, std::string_view text, std::int16_t row, std::int16_t column,
              std::int16_t attribute) {
+  EnsureIdentified(m);
   const int base = IndexOf(row, column);
   for (std::size_t k = 0; k < text.size(); ++k) {
     const int index = base + static_cast<int>(k);
@@ -55,6 +71,7 @@ void PrintAt(pc::Machine& m, std::string_view text, std::int16_t row, std::int16
 
 void ClearRegion(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16_t bottom,
                  std::int16_t right, std::int16_t attribute) {
+  EnsureIdentified(m);
   for (int row = top; row <= bottom; ++row) {
     for (int column = left; column <= right; ++column) {
       Put(m, IndexOf(row, column), ' ', attribute);
@@ -64,6 +81,7 @@ void ClearRegion(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16
 
 void PaintRegion(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16_t bottom,
                  std::int16_t right, std::int16_t attribute) {
+  EnsureIdentified(m);
   const auto attr = static_cast<std::uint8_t>(attribute & 255);
   for (int row = top; row <= bottom; ++row) {
     for (int column = left; column <= right; ++column) {
@@ -75,6 +93,7 @@ void PaintRegion(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16
 
 void DrawBox(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16_t bottom,
              std::int16_t right, std::int16_t boxType, std::int16_t attribute) {
+  EnsureIdentified(m);
   const BoxChars c = BoxCharsFor(boxType);
   Put(m, IndexOf(top, left), c.topLeft, attribute);
   for (int column = left + 1; column < right; ++column) {
@@ -94,6 +113,7 @@ void DrawBox(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16_t b
 
 void SaveRegion(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16_t bottom,
                 std::int16_t right, std::span<RegionWord> buffer) {
+  EnsureIdentified(m);
   std::size_t next = 0;
   for (int row = top; row <= bottom; ++row) {
     for (int column = left; column <= right; ++column, ++next) {
@@ -108,6 +128,7 @@ void SaveRegion(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16_
 
 void RestoreRegion(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16_t bottom,
                    std::int16_t right, std::span<const RegionWord> buffer) {
+  EnsureIdentified(m);
   std::size_t next = 0;
   for (int row = top; row <= bottom; ++row) {
     for (int column = left; column <= right; ++column, ++next) {
