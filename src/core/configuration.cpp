@@ -46,11 +46,11 @@ bool ReadColour(std::string_view rest, std::int16_t n, std::int16_t& colour) {
 }
 
 void ApplyPaletteLine(Program& p, std::string_view line) {
-  const std::string_view rest =
-      TrimText(RightText(line, static_cast<std::int16_t>(TextLength(line) - kPaletteKey.size())));
+  const std::string_view rest = TrimText(RightText(
+      line,
+      static_cast<std::int16_t>(TextLength(line) - static_cast<std::int16_t>(kPaletteKey.size()))));
   for (std::int16_t i = 1; i <= 16; ++i) {
-    p.state.currentPalette[static_cast<std::size_t>(i - 1)] =
-        TextToInt(FieldText(rest, ",", i));
+    p.state.currentPalette[static_cast<std::size_t>(i - 1)] = TextToInt(FieldText(rest, ",", i));
   }
 }
 

@@ -86,7 +86,7 @@ std::string LoadProblemText(const LoadProblem& problem) {
   if (problem.code == 0) return {};
   std::string text = problem.fileName;
   text += problem.stage == LoadProblem::Stage::kCreate ? " could not be created: "
-                                                        : " could not be read: ";
+                                                       : " could not be read: ";
   text += dosfile::DescribeFileError(problem.code);
   if (text.size() > 80) text.resize(80);
   return text;

@@ -11,7 +11,9 @@ void ApplyPalette(Program& p, PaletteTable& table) {
   }
 }
 
-void SaveScreen(Program& p) { screen::SaveRegion(p.machine, 1, 1, 25, 80, p.state.savedScreen); }
+void SaveScreen(Program& p) {
+  screen::SaveRegion(p.machine, 1, 1, 25, 80, p.state.savedScreen);
+}
 
 void RestoreScreen(Program& p) {
   screen::RestoreRegion(p.machine, 1, 1, 25, 80, p.state.savedScreen);

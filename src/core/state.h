@@ -18,10 +18,10 @@ struct GalleryEntry {
 
 // The colour selector's editing state: it survives a visit to the save prompt.
 struct SelectorState {
-  std::int16_t element = 1;            // 1 to 11
-  std::int16_t f = 0, b = 0;           // the colour cursor: foreground column, background row
-  std::int16_t entryF = 0, entryB = 0; // the element's colours when the selector reached it
-  std::int16_t prevF = 0, prevB = 0;   // where the cursor triangles were last drawn
+  std::int16_t element = 1;             // 1 to 11
+  std::int16_t f = 0, b = 0;            // the colour cursor: foreground column, background row
+  std::int16_t entryF = 0, entryB = 0;  // the element's colours when the selector reached it
+  std::int16_t prevF = 0, prevB = 0;    // where the cursor triangles were last drawn
 };
 
 // What the last configuration load found wrong (code 0: the load went well).

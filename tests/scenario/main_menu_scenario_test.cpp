@@ -125,8 +125,8 @@ TEST_F(MainMenuScenario, EnterActsOnTheHighlightedItem) {
     int downs;
     Screen next;
   };
-  for (Case c : {Case{0, Screen::kColourSelector}, Case{1, Screen::kGallery}, Case{2, Screen::kQuit},
-                 Case{3, Screen::kQuit}}) {
+  for (Case c : {Case{0, Screen::kColourSelector}, Case{1, Screen::kGallery},
+                 Case{2, Screen::kQuit}, Case{3, Screen::kQuit}}) {
     TempDir d;
     pc::ScriptedMachine machine;
     Program p(machine.machine, d.str());

@@ -14,7 +14,8 @@ inline const pc::Cell& CellAt(const pc::Machine& m, int row, int column) {
 inline std::string TextAt(const pc::Machine& m, int row, int column, int length) {
   std::string text;
   for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(m.video.cells.at(static_cast<std::size_t>(pc::CellIndex(row, column) + i)).ch);
+    text += static_cast<char>(
+        m.video.cells.at(static_cast<std::size_t>(pc::CellIndex(row, column) + i)).ch);
   }
   return text;
 }
@@ -34,6 +35,8 @@ inline bool RunHasAttr(const pc::Machine& m, int row, int column, int length, st
 }
 
 // The whole row as text.
-inline std::string RowText(const pc::Machine& m, int row) { return TextAt(m, row, 1, 80); }
+inline std::string RowText(const pc::Machine& m, int row) {
+  return TextAt(m, row, 1, 80);
+}
 
 }  // namespace zz::testing

@@ -1,0 +1,190 @@
+// What the palette selector draws: the whole screen on entry, and which cells each key
+// may change.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "selector_session.h"
+
+namespace zz::palette::testing {
+namespace {
+
+const core::PaletteTable kOwnPalette = {10, 11, 12, 13, 14, 15, 16, 17,
+                                        18, 19, 20, 21, 22, 23, 24, 25};
+
+void Put(pc::CellMemory& cells, int row, int column, std::string_view text, std::uint8_t attr) {
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    pc::Cell& cell = cells[static_cast<std::size_t>(pc::CellIndex(row, column)) + k];
+    cell.ch = static_cast<std::uint8_t>(text[k]);
+    cell.attr = attr;
+  }
+}
+
+// The screen right after entry with the default palette, written out by hand.
+pc::CellMemory EntryScreenWithDefaults() {
+  pc::CellMemory s;
+  s.fill(kCallerCell);
+  Put(s, 1, 22, "ZURAZORE EGA/VGA Color Palette Selector", 15);
+  const std::string horizontals(37, '\xC4');
+  Put(s, 4, 3, "\xDA" + horizontals + "\xBF", 15);
+  for (int row = 5; row <= 20; ++row) {
+    for (int column : {3, 10, 35, 41}) Put(s, row, column, "\xB3", 15);
+  }
+  Put(s, 21, 3, "\xC0" + horizontals + "\xD9", 15);
+  // Columns 4 to 6 of an entry line are first written when the arrow leaves it.
+  Put(s, 5, 3, "\xC6\xCD\xCD\x10", 15);
+  const char* numbers[16] = {" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7",
+                             " 8", " 9", "10", "11", "12", "13", "14", "15"};
+  const char* values[16] = {"  0", "  1", "  2", "  3", "  4", "  5", " 20", "  7",
+                            " 56", " 57", " 58", " 59", " 60", " 61", " 62", " 63"};
+  for (int i = 0; i < 16; ++i) {
+    Put(s, 5 + i, 7, numbers[i], 15);
+    Put(s, 5 + i, 13, std::string(20, '\xDB'), static_cast<std::uint8_t>(i));
+    Put(s, 5 + i, 37, values[i], 15);
+  }
+  Put(s, 24, 1,
+      " Use \x18\x19 keys to select color,  \x1B\x1A keys to change palette, press <Esc> when done",
+      15);
+  Put(s, 25, 1, " R = restore color   ^R = restore all   D = restore default   ^D = all defaults",
+      15);
+  return s;
+}
+
+// Lists the first differing cells as (row,column) char/attr.
+std::string Differences(const pc::CellMemory& got, const pc::CellMemory& want) {
+  std::ostringstream out;
+  int shown = 0;
+  for (int row = 1; row <= pc::kRows; ++row) {
+    for (int column = 1; column <= pc::kColumns; ++column) {
+      const pc::Cell& g = CellAt(got, row, column);
+      const pc::Cell& w = CellAt(want, row, column);
+      if (g == w || ++shown > 12) continue;
+      out << " (" << row << "," << column << ") got " << int{g.ch} << "/" << int{g.attr} << " want "
+          << int{w.ch} << "/" << int{w.attr};
+    }
+  }
+  return out.str();
+}
+
+TEST(PaletteSelectorScreen, EntryDrawsTheWholeLayoutOnEveryPaletteDisplay) {
+  for (pc::Display d : {pc::Display::EgaMonochrome, pc::Display::EgaColour,
+                        pc::Display::VgaMonochrome, pc::Display::VgaColour}) {
+    SCOPED_TRACE("display " + std::to_string(static_cast<int>(d)));
+    Session s(d);
+    // Every register must be loaded from the table on entry, whatever it held.
+    s.sm.machine.video.palette.fill(33);
+    s.Run();
+    EXPECT_EQ(Differences(s.AfterEntry().cells, EntryScreenWithDefaults()), "");
+    EXPECT_FALSE(s.sm.machine.video.blink) << "bit 7 must select bright backgrounds";
+    EXPECT_EQ(s.p.state.currentPalette, core::kDefaultPalette);
+    EXPECT_TRUE(s.sm.tones().empty());
+    // Esc itself draws nothing.
+    EXPECT_EQ(Differences(s.sm.machine.video.cells, s.AfterEntry().cells), "");
+  }
+}
+
+struct Span {
+  int row, left, right;
+};
+
+struct WriteCase {
+  const char* name;
+  std::vector<pc::KeyStroke> before;
+  pc::KeyStroke key;
+  std::vector<Span> allowed;
+};
+
+std::vector<Span> ValueColumnAnd(std::vector<Span> more) {
+  for (int row = 5; row <= 20; ++row) more.push_back({row, 37, 39});
+  return more;
+}
+
+TEST(PaletteSelectorScreen, EachKeyChangesOnlyItsOwnCells) {
+  const std::vector<pc::KeyStroke> toEntry6(6, kDown);
+  std::vector<pc::KeyStroke> changedEntry6 = toEntry6;
+  changedEntry6.push_back(kRight);
+  const std::vector<Span> entry6Line = {{11, 13, 32}, {11, 37, 39}};
+  const WriteCase cases[] = {
+      {"Right", toEntry6, kRight, entry6Line},
+      {"Left", toEntry6, kLeft, entry6Line},
+      {"R", changedEntry6, Key('R'), entry6Line},
+      {"D", toEntry6, Key('D'), entry6Line},
+      {"Down", toEntry6, kDown, {{11, 3, 6}, {12, 3, 6}}},
+      {"Up on entry 0", {}, kUp, {{5, 3, 6}, {20, 3, 6}}},
+      {"End", toEntry6, kEnd, {{11, 3, 6}, {20, 3, 6}}},
+      {"Ctrl+R", changedEntry6, kCtrlR, ValueColumnAnd({{11, 3, 6}, {5, 3, 6}})},
+      {"Ctrl+D", toEntry6, kCtrlD, ValueColumnAnd({{11, 3, 6}, {5, 3, 6}})},
+      {"Insert", toEntry6, kInsert, {}},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(pc::Display::VgaColour, kOwnPalette);
+    for (const pc::KeyStroke& k : c.before) s.Press(k);
+    s.Press(c.key);
+    s.Run();
+    const pc::CellMemory& was = s.AfterKey(c.before.size()).cells;
+    const pc::CellMemory& now = s.AfterKey(c.before.size() + 1).cells;
+    int changed = 0;
+    for (int row = 1; row <= pc::kRows; ++row) {
+      for (int column = 1; column <= pc::kColumns; ++column) {
+        if (CellAt(was, row, column) == CellAt(now, row, column)) continue;
+        ++changed;
+        bool inside = false;
+        for (const Span& a : c.allowed) {
+          inside = inside || (row == a.row && column >= a.left && column <= a.right);
+        }
+        EXPECT_TRUE(inside) << "cell (" << row << "," << column << ") changed";
+      }
+    }
+    EXPECT_EQ(changed == 0, c.allowed.empty()) << changed << " cells changed";
+  }
+}
+
+TEST(PaletteSelectorScreen, ArrowLeavesTheBoxEdgeAndThreeBlanksBehind) {
+  Session s(pc::Display::VgaColour);
+  s.Press({kDown, kDown, kUp});
+  s.Run();
+  ExpectArrowAt(s.AfterKey(1).cells, 1);
+  ExpectArrowAt(s.AfterKey(3).cells, 1);
+  for (int row : {5, 7}) {
+    EXPECT_EQ(TextAt(s.AfterKey(3).cells, row, 3, 4), "\xB3   ") << "row " << row;
+    for (int c = 3; c <= 6; ++c) EXPECT_EQ(CellAt(s.AfterKey(3).cells, row, c).attr, 15);
+  }
+}
+
+// Single-entry commands draw their bar again; Ctrl+R and Ctrl+D and moves leave bars alone.
+TEST(PaletteSelectorScreen, OnlySingleEntryCommandsRedrawTheBar) {
+  struct Case {
+    const char* name;
+    pc::KeyStroke key;
+    bool redraws;
+  } const cases[] = {
+      {"Right", kRight, true}, {"Left", kLeft, true},      {"R", Key('R'), true},
+      {"d", Key('d'), true},   {"Ctrl+R", kCtrlR, false},  {"Ctrl+D", kCtrlD, false},
+      {"Down", kDown, false},  {"Insert", kInsert, false},
+  };
+  const pc::Cell scribble{'x', 0x70};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(pc::Display::VgaColour, kOwnPalette);
+    s.Press({kDown, kDown, kDown, kDown, kDown, kDown});
+    s.Meanwhile([scribble](pc::Machine& m) {
+      for (int column = 13; column <= 32; ++column) {
+        m.video.cells[static_cast<std::size_t>(pc::CellIndex(11, column))] = scribble;
+      }
+    });
+    s.Press(c.key);
+    s.Run();
+    const pc::CellMemory& cells = s.Last().cells;
+    for (int column = 13; column <= 32; ++column) {
+      const pc::Cell want = c.redraws ? pc::Cell{0xDB, 6} : scribble;
+      EXPECT_EQ(CellAt(cells, 11, column), want) << "column " << column;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zz::palette::testing
