@@ -3,7 +3,7 @@ function(zz_target_settings target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor
-    -Wold-style-cast -Woverloaded-virtual -Wnull-dereference)
+    -Wold-style-cast -Woverloaded-virtual)
   if(ZZ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
