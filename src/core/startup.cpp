@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "core/configuration.h"
+#include "core/input_settings.h"
 #include "core/palette_and_screen.h"
 #include "screen/devices.h"
 #include "screen/text_screen.h"
@@ -37,6 +38,8 @@ void StartUp(Program& p) {
   std::int16_t buttons = 0;
   p.mouse.MouseReset(buttons);
   s.mousePresent = MousePresentFor(buttons);
+
+  ApplyInputSettings(p, s.mousePresent);
 
   BuildTables(s);
 

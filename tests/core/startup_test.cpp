@@ -68,3 +68,22 @@ TEST(StartUp, DisplaysWithoutPaletteRegistersRunTheSameStartUp) {
 
 }  // namespace
 }  // namespace zz::core
+
+namespace zz::core {
+namespace {
+
+TEST(StartUp, AppliesTheSettingsFromFileNamesAfterTheMouseReset) {
+  testing::TempDir dir;
+  dir.write("K1X20.KBS", "");
+  dir.write("M050X075.MSS", "");
+  pc::ScriptedMachine sm(pc::Display::VgaColour, pc::kTwoButtonMouse);
+  Program p(sm.machine, dir.str());
+  StartUp(p);
+  EXPECT_EQ(sm.machine.keyboard.delayCode, 1);
+  EXPECT_EQ(sm.machine.keyboard.rateCode, 10);
+  EXPECT_EQ(sm.machine.mouse.horizontalRatio(), 50);
+  EXPECT_EQ(sm.machine.mouse.verticalRatio(), 75);
+}
+
+}  // namespace
+}  // namespace zz::core

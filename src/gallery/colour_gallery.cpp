@@ -1,0 +1,130 @@
+#include "gallery/colour_gallery.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/palette_and_screen.h"
+#include "mouse/input.h"
+#include "palette/palette_selector.h"
+#include "screen/text_functions.h"
+#include "screen/text_screen.h"
+#include "selector/preview.h"
+
+namespace zz::gallery {
+
+namespace {
+
+constexpr std::int16_t kTextAttribute = 15;  // bright white on black
+constexpr std::int16_t kClearAttribute = 7;  // light grey on black
+constexpr std::int16_t kFieldWidth = 25;     // the name field and the key lines with dots
+constexpr std::int16_t kFirstKeyRow = 7;     // element i on row i + 6
+constexpr std::int16_t kValueColumn = 25;
+
+// A left click stands for Enter, a right click for Space, both buttons for Esc.
+constexpr std::string_view kClickKeys = "/\r/ /\x1b";
+
+constexpr std::int16_t kEnter = 13;
+constexpr std::int16_t kEsc = 27;
+constexpr std::int16_t kSpace = 32;
+
+std::int16_t KeyRow(int element) {
+  return static_cast<std::int16_t>(kFirstKeyRow + element - 1);
+}
+
+void Print(core::Program& p, std::string_view text, std::int16_t row, std::int16_t column) {
+  screen::PrintAt(p.machine, text, row, column, kTextAttribute);
+}
+
+// The parts of the screen that stay while the entries change.
+void DrawFrame(core::Program& p) {
+  screen::ClearRegion(p.machine, 1, 1, 25, 80, kClearAttribute);
+  Print(p, "QZ Color Gallery", 1, 32);
+  Print(p, "Gallery Selection: ", 3, 2);
+  Print(p, "Color Assignments: ", 5, 2);
+  Print(p, "<Space> to cycle through Gallery Selections", 21, 2);
+  Print(p, "<Enter> to select, <Escape> to exit Gallery", 22, 2);
+  Print(p, " Press P to select color palette (EGA/VGA)", 23, 2);
+  if (p.state.mousePresent != 0) {
+    Print(p, "MOUSE OPERATION:   Click Right=Cycle     Click Left=Select    Click Both=Escape", 25,
+          2);
+  }
+  // The values start at column 25 and cover the last dots, so each line shows dots up to
+  // column 24.
+  for (int i = 1; i <= core::kElementCount; ++i) {
+    std::string line(core::ElementKey(i));
+    line.resize(kFieldWidth, '.');
+    Print(p, line, KeyRow(i), 2);
+  }
+}
+
+// Makes entry g (0-based) the scheme being edited and shows its name, numbers and preview.
+void ShowEntry(core::Program& p, std::size_t g) {
+  const core::GalleryEntry& entry = p.state.gallery.at(g);
+  p.state.currentScheme = entry.scheme;
+
+  std::string name = entry.name;
+  name.resize(kFieldWidth, ' ');
+  Print(p, name, 3, 21);
+  // The trailing blanks wipe out the rest of a longer value of the entry shown before.
+  for (int i = 1; i <= core::kElementCount; ++i) {
+    const core::ColourElement& e = core::ElementOf(entry.scheme, i);
+    Print(p, screen::IntToText(e.fg) + "," + screen::IntToText(e.bg) + "   ", KeyRow(i),
+          kValueColumn);
+  }
+  selector::DrawPreview(p);
+}
+
+// Polls until an ordinary key comes; extended keys, and the arrows that mouse motion
+// gives once the colour selector has prepared the mouse, are dropped.
+std::int16_t WaitOrdinaryKey(core::Program& p) {
+  for (;;) {
+    std::int16_t key = 0, scan = 0;
+    mouse::GetInput(p.mouse, p.state.mousePresent, kClickKeys, p.state.motion, key, scan);
+    if (key != 0) return key;
+  }
+}
+
+// The palette selector beside the preview, which stays visible and shows every change.
+void EditPalette(core::Program& p) {
+  core::SaveScreen(p);
+  screen::ClearRegion(p.machine, 3, 1, 25, 45, 0);
+  screen::ClearRegion(p.machine, 23, 1, 25, 80, 0);
+  palette::PaletteSelector(p, p.state.currentPalette, p.state.defaultPalette);
+  core::RestoreScreen(p);
+}
+
+}  // namespace
+
+core::Screen RunColourGallery(core::Program& p) {
+  core::State& s = p.state;
+  core::ApplyPalette(p, s.currentPalette);
+  DrawFrame(p);
+
+  // Entry 0 is the configuration in use, shown in its own palette; the predefined schemes
+  // are shown in the default palette.
+  std::size_t g = 0;
+  ShowEntry(p, g);
+  for (;;) {
+    switch (WaitOrdinaryKey(p)) {
+      case kSpace:
+        g = (g + 1) % s.gallery.size();
+        core::ApplyPalette(p, g > 0 ? s.defaultPalette : s.currentPalette);
+        ShowEntry(p, g);
+        break;
+      case kEnter:
+        s.currentPalette = s.defaultPalette;
+        return core::Screen::kColourSelector;
+      case kEsc:
+        s.currentScheme = s.loadedScheme;
+        return core::Screen::kMainMenu;
+      case 'P':
+      case 'p':
+        EditPalette(p);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace zz::gallery
