@@ -1,0 +1,251 @@
+#include "dosfile/file_services.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "dosfile/dos_names.h"
+#include "dosfile/error_codes.h"
+#include "dosfile/posix_io.h"
+
+namespace zz::dosfile {
+namespace {
+
+constexpr std::size_t kResultNameLength = 12;
+// Descriptors 0 to 4 would look like the standard handles, which are never closed here.
+constexpr int kFirstHandle = 5;
+constexpr char kCarriageReturn = 13;
+constexpr char kEndOfFileMark = 26;
+
+// Every open here is non-blocking and takes no controlling terminal, so that a FIFO or a
+// device given as a name is refused after the open instead of hanging in it.
+constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The system error number of a search: 0 when something was found, file not found when
+// nothing matched. A directory that cannot be listed because it does not exist is a
+// path not found, as DOS's find first gave it.
+int Search(const std::string& directory, std::string_view pattern,
+           std::vector<std::string>& found) {
+  int err = names::FindRegularFiles(directory, pattern, found);
+  if (err == ENOENT) return kPathNotFound;
+  if (err != 0) return SystemErrorForErrno(err);
+  return found.empty() ? kFileNotFound : kNoError;
+}
+
+// Whether an open descriptor is a regular file; its status goes into `st`.
+bool IsRegularFile(int fd, struct stat& st) {
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Moves a descriptor to a number that can be a handle: 5 or above, at most 32767.
+// Returns the new descriptor, or -1 with errno set (the old one is closed either way).
+int MoveToHandleRange(int fd) {
+  int moved = fd;
+  if (fd < kFirstHandle) {
+    moved = fcntl(fd, F_DUPFD_CLOEXEC, kFirstHandle);
+    int err = errno;
+    close(fd);
+    errno = err;
+    if (moved < 0) return -1;
+  }
+  if (moved > std::numeric_limits<Handle>::max()) {
+    close(moved);
+    errno = EMFILE;
+    return -1;
+  }
+  return moved;
+}
+
+}  // namespace
+
+FileServices::FileServices(std::string directory) : directory_(std::move(directory)) {}
+
+FileServices::~FileServices() {
+  for (const auto& [handle, fd] : open_) close(fd);
+}
+
+bool FileServices::Begin(std::string_view name) {
+  code_ = 0;
+  if (names::IsUsableName(name)) return true;
+  Record(kBadName);
+  return false;
+}
+
+void FileServices::Record(int number) {
+  code_ = SystemErrorCode(number);
+}
+
+void FileServices::RecordErrno(int err) {
+  Record(SystemErrorForErrno(err));
+}
+
+int FileServices::DescriptorOf(Handle handle) const {
+  auto it = open_.find(handle);
+  return it == open_.end() ? -1 : it->second;
+}
+
+std::int16_t FileServices::FileExists(std::string_view pattern) {
+  if (!Begin(pattern)) return 0;
+  std::vector<std::string> found;
+  int number = Search(directory_, pattern, found);
+  if (number == kNoError) return -1;
+  if (number != kFileNotFound) Record(number);
+  return 0;
+}
+
+std::int16_t FileServices::CountFiles(std::string_view pattern) {
+  if (!Begin(pattern)) return 0;
+  std::vector<std::string> found;
+  int number = Search(directory_, pattern, found);
+  if (number == kNoError) {
+    if (found.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+      return std::numeric_limits<std::int16_t>::max();
+    }
+    return static_cast<std::int16_t>(found.size());
+  }
+  if (number != kFileNotFound && number != kNoMoreFiles) Record(number);
+  return 0;
+}
+
+std::string FileServices::FirstFileName(std::string_view pattern) {
+  std::string result(kResultNameLength, ' ');
+  if (!Begin(pattern)) return result;
+  std::vector<std::string> found;
+  int number = Search(directory_, pattern, found);
+  if (number != kNoError) {
+    Record(number);
+    return result;
+  }
+  result = found.front();
+  result.resize(kResultNameLength, ' ');
+  return result;
+}
+
+void FileServices::CreateFile(std::string_view name) {
+  if (!Begin(name)) return;
+  std::string path = names::ResolveName(directory_, name);
+  struct stat st;
+  bool exists = lstat(path.c_str(), &st) == 0;
+  if (exists && S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) {
+    // A dangling link: creating would make its target somewhere else, maybe outside
+    // this directory. Refused like a file that may not be written.
+    Record(errno == ENOENT ? kAccessDenied : SystemErrorForErrno(errno));
+    return;
+  }
+  if (exists && !S_ISREG(st.st_mode)) return Record(kAccessDenied);
+  if (exists && posix::IsReadOnly(st)) return Record(kReadOnlyFile);
+
+  // An existing file is opened without O_CREAT, a new one with O_EXCL, so that no
+  // symbolic link that appears meanwhile is followed into creating a file.
+  int fd = exists ? open(path.c_str(), O_WRONLY | kOpenFlags)
+                  : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+  if (fd < 0) {
+    int number = SystemErrorForErrno(errno);
+    return Record(number == kAccessDenied ? posix::CreateRefusal(path) : number);
+  }
+  // The checks again on what was opened, in case the name changed hands meanwhile.
+  int number = kNoError;
+  if (!IsRegularFile(fd, st)) {
+    number = kAccessDenied;
+  } else if (posix::IsReadOnly(st)) {
+    number = kReadOnlyFile;
+  } else if (ftruncate(fd, 0) != 0) {
+    number = SystemErrorForErrno(errno);
+  }
+  int err = posix::Close(fd);
+  if (number == kNoError) number = SystemErrorForErrno(err);
+  Record(number);
+}
+
+void FileServices::OpenFile(std::string_view name, Handle& handle) {
+  handle = kNoFile;
+  if (!Begin(name)) return;
+  std::string path = names::ResolveName(directory_, name);
+  // Looked at before the open, so that opening a device never happens at all.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return RecordErrno(errno);
+  if (!S_ISREG(st.st_mode) || posix::IsReadOnly(st)) return Record(kAccessDenied);
+
+  int fd = open(path.c_str(), O_RDWR | kOpenFlags);
+  if (fd < 0) return RecordErrno(errno);
+  if (!IsRegularFile(fd, st) || posix::IsReadOnly(st)) {
+    close(fd);
+    return Record(kAccessDenied);
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    int err = errno;
+    close(fd);
+    return RecordErrno(err);
+  }
+  fd = MoveToHandleRange(fd);
+  if (fd < 0) return RecordErrno(errno);
+  handle = static_cast<Handle>(fd);
+  open_[handle] = fd;
+}
+
+std::string FileServices::ReadLine(Handle handle, std::int16_t bufferLength) {
+  code_ = 0;
+  int fd = DescriptorOf(handle);
+  if (fd < 0) {
+    Record(kInvalidHandle);
+    return {};
+  }
+  if (bufferLength <= 0) {
+    Record(kBufferProblem);
+    return {};
+  }
+  off_t start = lseek(fd, 0, SEEK_CUR);
+  if (start < 0) {
+    RecordErrno(errno);
+    return {};
+  }
+  std::string bytes;
+  auto length = static_cast<std::size_t>(bufferLength);
+  if (int err = posix::ReadAt(fd, start, length, bytes); err != 0) {
+    RecordErrno(err);
+    return {};
+  }
+  if (bytes.empty()) {
+    Record(kEndOfFile);
+    return {};
+  }
+  // A line ends at a carriage return; the byte after it is taken to be the line feed and
+  // skipped unread, whatever it is.
+  std::size_t cr = bytes.find(kCarriageReturn);
+  std::size_t consumed = cr == std::string::npos ? bytes.size() : cr + 2;
+  bool filled = cr == std::string::npos && bytes.size() == length;
+  if (cr != std::string::npos) bytes.resize(cr);
+  if (lseek(fd, start + static_cast<off_t>(consumed), SEEK_SET) < 0) {
+    RecordErrno(errno);
+  } else if (filled) {
+    Record(kBufferProblem);  // the line did not fit; what was read is still given back
+  }
+  if (!bytes.empty() && bytes.back() == kEndOfFileMark) bytes.pop_back();
+  return bytes;
+}
+
+void FileServices::WriteText(Handle handle, std::string_view text) {
+  code_ = 0;
+  if (text.empty()) return Record(kBufferProblem);
+  int fd = DescriptorOf(handle);
+  if (fd < 0) return Record(kInvalidHandle);
+  if (int err = posix::WriteAll(fd, text); err != 0) RecordErrno(err);
+}
+
+void FileServices::CloseFile(Handle handle) {
+  code_ = 0;
+  int fd = DescriptorOf(handle);
+  // The standard handles 0 to 4, and handles this service never gave out, stay as they
+  // are: closing someone else's descriptor would break what uses it.
+  if (handle <= 4 || fd < 0) return Record(kInvalidHandle);
+  open_.erase(handle);
+  if (int err = posix::Close(fd); err != 0) RecordErrno(err);
+}
+
+}  // namespace zz::dosfile

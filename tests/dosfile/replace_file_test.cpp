@@ -1,0 +1,132 @@
+// The safe save: new content or the old file exactly as it was, never anything between,
+// and no temporary file left behind either way.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dosfile/temp_dir.h"
+
+namespace zz::dosfile {
+namespace {
+
+using ReplaceFileTest = testing::TempDirTest;
+using Strings = std::vector<std::string>;
+
+constexpr int kCannotDropPrivileges = 200;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST_F(ReplaceFileTest, NewFileGetsTheUmaskMode) {
+  mode_t old = umask(027);
+  files_->ReplaceFile("QZ1.CFG", "content\r\n");
+  umask(old);
+  EXPECT_EQ(files_->FileErrorCode(), 0);
+  EXPECT_EQ(Get("QZ1.CFG"), "content\r\n");
+  EXPECT_EQ(ModeOf(Path("QZ1.CFG")), 0640u);
+  EXPECT_EQ(Entries(), Strings{"QZ1.CFG"});
+}
+
+TEST_F(ReplaceFileTest, ExistingFileKeepsItsNameCaseAndMode) {
+  Put("qz0.cfg", "old", 0604);
+  files_->ReplaceFile("QZ0.CFG", "new content");
+  EXPECT_EQ(files_->FileErrorCode(), 0);
+  EXPECT_EQ(Entries(), Strings{"qz0.cfg"});
+  EXPECT_EQ(Get("qz0.cfg"), "new content");
+  EXPECT_EQ(ModeOf(Path("qz0.cfg")), 0604u);
+  files_->ReplaceFile("QZ0.CFG", "");
+  EXPECT_EQ(files_->FileErrorCode(), 0);
+  EXPECT_EQ(Get("qz0.cfg"), "");
+}
+
+TEST_F(ReplaceFileTest, LinkStaysAndItsTargetIsReplaced) {
+  ASSERT_EQ(mkdir(Path("data").c_str(), 0755), 0);
+  Put("data/REAL.CFG", "old", 0640);
+  ASSERT_EQ(symlink("data/REAL.CFG", Path("QZ0.CFG").c_str()), 0);
+  files_->ReplaceFile("QZ0.CFG", "new");
+  EXPECT_EQ(files_->FileErrorCode(), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(Path("QZ0.CFG").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Get("data/REAL.CFG"), "new");
+  EXPECT_EQ(ModeOf(Path("data/REAL.CFG")), 0640u);
+  EXPECT_EQ(Entries(), (Strings{"QZ0.CFG", "data"}));
+}
+
+TEST_F(ReplaceFileTest, ReadOnlyFileIsRefusedAndKept) {
+  Put("QZ0.CFG", "old bytes\r\n", 0444);
+  files_->ReplaceFile("QZ0.CFG", "new");
+  EXPECT_EQ(files_->FileErrorCode(), 87);
+  EXPECT_EQ(Get("QZ0.CFG"), "old bytes\r\n");
+  EXPECT_EQ(Entries(), Strings{"QZ0.CFG"});
+}
+
+TEST_F(ReplaceFileTest, FullDiskKeepsTheOldFile) {
+  const std::string old(300, 'o');
+  Put("QZ0.CFG", old);
+  int code = testing::InChild([&] {
+    // Past the size limit a write fails with EFBIG instead of killing the process.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 255;
+    FileServices files(dir_);
+    files.ReplaceFile("QZ0.CFG", std::string(5000, 'n'));
+    return static_cast<int>(files.FileErrorCode());
+  });
+  EXPECT_EQ(code, 61);
+  EXPECT_EQ(Get("QZ0.CFG"), old);
+  EXPECT_EQ(Entries(), Strings{"QZ0.CFG"});
+}
+
+// Runs `body` in a child that the directory's permissions apply to: root is dropped to
+// the unprivileged user 65534.
+int AsUnprivileged(const std::function<int()>& body, const std::string& dir) {
+  return testing::InChild([&] {
+    if (geteuid() == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
+        return kCannotDropPrivileges;
+      }
+    }
+    if (access(dir.c_str(), R_OK | X_OK) != 0) return kCannotDropPrivileges;
+    return body();
+  });
+}
+
+TEST_F(ReplaceFileTest, ReadOnlyDirectoryKeepsTheOldFile) {
+  Put("QZ0.CFG", "old bytes\r\n", 0666);  // the file itself may be written
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  int replace = AsUnprivileged(
+      [&] {
+        FileServices files(dir_);
+        files.ReplaceFile("QZ0.CFG", "new");
+        return static_cast<int>(files.FileErrorCode());
+      },
+      dir_);
+  int create = AsUnprivileged(
+      [&] {
+        FileServices files(dir_);
+        files.CreateFile("QZ9.CFG");
+        return static_cast<int>(files.FileErrorCode());
+      },
+      dir_);
+  ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
+  if (replace == kCannotDropPrivileges) {
+    GTEST_SKIP() << "cannot run as an unprivileged user in " << dir_;
+  }
+  EXPECT_EQ(replace, 75);
+  EXPECT_EQ(create, 67) << "a new name in a directory that refuses it";
+  EXPECT_EQ(Get("QZ0.CFG"), "old bytes\r\n");
+  EXPECT_EQ(Entries(), Strings{"QZ0.CFG"});
+}
+
+}  // namespace
+}  // namespace zz::dosfile
