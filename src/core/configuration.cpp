@@ -117,7 +117,8 @@ void LoadConfiguration(Program& p) {
   }
 
   dosfile::Handle handle = dosfile::kNoFile;
-  p.files.OpenFile(s.configFileName, handle);
+  // Opened for reading only: a file the user made read-only still gives its colours.
+  p.files.OpenFile(s.configFileName, handle, dosfile::FileServices::Access::kReadOnly);
   NoteProblem(p, LoadProblem::Stage::kRead);
   if (handle != dosfile::kNoFile) {
     for (;;) {

@@ -162,18 +162,19 @@ void FileServices::CreateFile(std::string_view name) {
   Record(number);
 }
 
-void FileServices::OpenFile(std::string_view name, Handle& handle) {
+void FileServices::OpenFile(std::string_view name, Handle& handle, Access access) {
   handle = kNoFile;
+  const bool writing = access == Access::kReadWrite;
   if (!Begin(name)) return;
   std::string path = names::ResolveName(directory_, name);
   // Looked at before the open, so that opening a device never happens at all.
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return RecordErrno(errno);
-  if (!S_ISREG(st.st_mode) || posix::IsReadOnly(st)) return Record(kAccessDenied);
+  if (!S_ISREG(st.st_mode) || (writing && posix::IsReadOnly(st))) return Record(kAccessDenied);
 
-  int fd = open(path.c_str(), O_RDWR | kOpenFlags);
+  int fd = open(path.c_str(), (writing ? O_RDWR : O_RDONLY) | kOpenFlags);
   if (fd < 0) return RecordErrno(errno);
-  if (!IsRegularFile(fd, st) || posix::IsReadOnly(st)) {
+  if (!IsRegularFile(fd, st) || (writing && posix::IsReadOnly(st))) {
     close(fd);
     return Record(kAccessDenied);
   }

@@ -34,8 +34,10 @@ class FileServices {
   std::string FirstFileName(std::string_view pattern);
   // Creates the file empty, or empties an existing one, and closes it again.
   void CreateFile(std::string_view name);
-  // Opens a regular file for reading and writing; handle := -1 on failure.
-  void OpenFile(std::string_view name, Handle& handle);
+  enum class Access { kReadWrite, kReadOnly };
+  // Opens a regular file for reading and writing (a read-only file fails with code 75), or
+  // for reading only; handle := -1 on failure.
+  void OpenFile(std::string_view name, Handle& handle, Access access = Access::kReadWrite);
   // The next line, without its line end; the buffer length is the most one call reads.
   std::string ReadLine(Handle handle, std::int16_t bufferLength);
   void WriteText(Handle handle, std::string_view text);

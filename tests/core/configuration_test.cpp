@@ -197,6 +197,10 @@ TEST_F(ConfigurationTest, SaveIntoReadOnlyFileFailsAndKeepsTheFile) {
   const std::string old = "BACKGROUND_COLOR 5,6\r\n";
   dir.write("QZ0.CFG", old);
   ASSERT_EQ(chmod((dir / "QZ0.CFG").c_str(), 0444), 0);
+  LoadConfiguration(program);
+  EXPECT_EQ(ElementOf(s.currentScheme, 1), (ColourElement{5, 6})) << "read-only still loads";
+  EXPECT_EQ(s.lastLoad.code, 0);
+  s.currentScheme = kDefaultScheme;
   EXPECT_EQ(WriteConfiguration(program), 87);
   EXPECT_EQ(dir.read("QZ0.CFG"), old);
   EXPECT_EQ(dir.listing(), "QZ0.CFG ");
