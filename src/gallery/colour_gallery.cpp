@@ -84,14 +84,6 @@ std::int16_t WaitOrdinaryKey(core::Program& p) {
   }
 }
 
-// The palette selector beside the preview, which stays visible and shows every change.
-void EditPalette(core::Program& p) {
-  core::SaveScreen(p);
-  screen::ClearRegion(p.machine, 3, 1, 25, 45, 0);
-  screen::ClearRegion(p.machine, 23, 1, 25, 80, 0);
-  palette::PaletteSelector(p, p.state.currentPalette, p.state.defaultPalette);
-  core::RestoreScreen(p);
-}
 
 }  // namespace
 
@@ -119,7 +111,7 @@ core::Screen RunColourGallery(core::Program& p) {
         return core::Screen::kMainMenu;
       case 'P':
       case 'p':
-        EditPalette(p);
+        palette::EditPaletteBesidePreview(p, 45);
         break;
       default:
         break;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/palette_and_screen.h"
 #include "screen/devices.h"
 #include "screen/text_functions.h"
 #include "screen/text_screen.h"
@@ -232,6 +233,14 @@ void PaletteSelector(core::Program& p, core::PaletteTable& palette,
   selector.Enter();
   while (selector.Handle(NextKeyCode(p.machine))) {
   }
+}
+
+void EditPaletteBesidePreview(core::Program& p, std::int16_t clearedRight) {
+  core::SaveScreen(p);
+  screen::ClearRegion(p.machine, 3, 1, 25, clearedRight, 0);
+  screen::ClearRegion(p.machine, 23, 1, 25, 80, 0);
+  PaletteSelector(p, p.state.currentPalette, p.state.defaultPalette);
+  core::RestoreScreen(p);
 }
 
 }  // namespace zz::palette

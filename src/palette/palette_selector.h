@@ -9,4 +9,9 @@ namespace zz::palette {
 void PaletteSelector(core::Program& p, core::PaletteTable& palette,
                      const core::PaletteTable& defaults);
 
+// The editors' P key: the whole screen saved, the left part from row 3 (columns 1 to
+// clearedRight) and the bottom three rows cleared, CurrentPalette edited, the screen
+// restored. The title and the preview stay in view, so every change shows on them at once.
+void EditPaletteBesidePreview(core::Program& p, std::int16_t clearedRight);
+
 }  // namespace zz::palette

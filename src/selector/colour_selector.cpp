@@ -74,15 +74,6 @@ void WaitForKey(core::Program& p, std::int16_t& key, std::int16_t& scan) {
   } while (key == 0 && scan == 0);
 }
 
-// The palette selector runs on the cleared left part and bottom rows; the title and the
-// preview stay in view so that every register change shows on them at once.
-void EditPalette(core::Program& p) {
-  core::SaveScreen(p);
-  screen::ClearRegion(p.machine, 3, 1, 25, 49, 0);
-  screen::ClearRegion(p.machine, 23, 1, 25, 80, 0);
-  palette::PaletteSelector(p, p.state.currentPalette, p.state.defaultPalette);
-  core::RestoreScreen(p);
-}
 
 // What the input loop does after a key.
 enum class After { kWait, kRedraw, kLeave };
@@ -97,7 +88,7 @@ After HandleKey(core::Program& p, std::int16_t key) {
       if (p.state.monitorType < 4) {
         ErrorBeep(p.machine);
       } else {
-        EditPalette(p);
+        palette::EditPaletteBesidePreview(p, 49);
       }
       return After::kWait;
     case kEnter:
