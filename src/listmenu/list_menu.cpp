@@ -4,6 +4,7 @@
 #include <string>
 
 #include "listmenu/list_menu_view.h"
+#include "pc/scan_codes.h"
 #include "screen/devices.h"
 #include "screen/text_functions.h"
 #include "screen/text_screen.h"
@@ -13,14 +14,14 @@ namespace zz::listmenu {
 namespace {
 
 constexpr std::int16_t kSpace = 32;
-constexpr std::int16_t kScanUp = 72;
-constexpr std::int16_t kScanDown = 80;
-constexpr std::int16_t kScanPgUp = 73;
-constexpr std::int16_t kScanPgDn = 81;
-constexpr std::int16_t kScanCtrlHome = 119;
-constexpr std::int16_t kScanCtrlEnd = 117;
-constexpr std::int16_t kScanHome = 71;
-constexpr std::int16_t kScanEnd = 79;
+constexpr std::int16_t kScanUp = pc::scan::kUp;
+constexpr std::int16_t kScanDown = pc::scan::kDown;
+constexpr std::int16_t kScanPgUp = pc::scan::kPgUp;
+constexpr std::int16_t kScanPgDn = pc::scan::kPgDn;
+constexpr std::int16_t kScanCtrlHome = pc::scan::kCtrlHome;
+constexpr std::int16_t kScanCtrlEnd = pc::scan::kCtrlEnd;
+constexpr std::int16_t kScanHome = pc::scan::kHome;
+constexpr std::int16_t kScanEnd = pc::scan::kEnd;
 constexpr char kButtonDelimiter = static_cast<char>(255);
 
 // One key as the menu sees it: an ordinary key has its code and scan 0, an extended key

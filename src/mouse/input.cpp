@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "pc/scan_codes.h"
 #include "screen/devices.h"
 #include "screen/text_functions.h"
 
@@ -19,10 +20,10 @@ constexpr std::int16_t kModeHorizontal = 1;
 constexpr std::int16_t kModeVertical = 2;
 constexpr std::int16_t kModeBoth = 3;
 
-constexpr std::int16_t kUp = 72;
-constexpr std::int16_t kLeft = 75;
-constexpr std::int16_t kRight = 77;
-constexpr std::int16_t kDown = 80;
+using pc::scan::kDown;
+using pc::scan::kLeft;
+using pc::scan::kRight;
+using pc::scan::kUp;
 
 int Sign(int v) {
   return (v > 0) - (v < 0);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/palette_and_screen.h"
+#include "pc/scan_codes.h"
 #include "screen/devices.h"
 #include "screen/text_functions.h"
 #include "screen/text_screen.h"
@@ -44,14 +45,14 @@ enum KeyCode : int {
   kUpperR = 'R',
   kLowerD = 'd',
   kLowerR = 'r',
-  kHome = -71,
-  kUp = -72,
-  kPgUp = -73,
-  kLeft = -75,
-  kRight = -77,
-  kEnd = -79,
-  kDown = -80,
-  kPgDn = -81,
+  kHome = -pc::scan::kHome,
+  kUp = -pc::scan::kUp,
+  kPgUp = -pc::scan::kPgUp,
+  kLeft = -pc::scan::kLeft,
+  kRight = -pc::scan::kRight,
+  kEnd = -pc::scan::kEnd,
+  kDown = -pc::scan::kDown,
+  kPgDn = -pc::scan::kPgDn,
 };
 
 std::int16_t RowOf(std::int16_t entry) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/tables.h"
+#include "pc/scan_codes.h"
 #include "screen/text_functions.h"
 #include "screen/text_screen.h"
 
@@ -26,9 +27,16 @@ constexpr std::int16_t kBackgroundRow = 21;
 constexpr std::int16_t kElementRow = 22;
 constexpr std::int16_t kValueColumn = 14;
 
-// Scan codes of the cursor keys.
-constexpr std::int16_t kLeft = 75, kRight = 77, kUp = 72, kDown = 80, kHome = 71, kEnd = 79,
-                       kPgUp = 73, kPgDn = 81, kCtrlHome = 119, kCtrlEnd = 117;
+using pc::scan::kCtrlEnd;
+using pc::scan::kCtrlHome;
+using pc::scan::kDown;
+using pc::scan::kEnd;
+using pc::scan::kHome;
+using pc::scan::kLeft;
+using pc::scan::kPgDn;
+using pc::scan::kPgUp;
+using pc::scan::kRight;
+using pc::scan::kUp;
 
 constexpr std::uint8_t kRightTriangle = 16;
 constexpr std::uint8_t kLeftTriangle = 17;
