@@ -1,8 +1,66 @@
-// The entry: until the terminal host can show the machine's screen, the program has no
-// way to run in a terminal and says so.
-#include <cstdio>
+// The entry: checks the command line, takes the terminal, runs the program on a machine
+// that the terminal host drives, and gives the terminal back.
+#include <unistd.h>
 
-int main() {
-  std::fputs("zurazore: the terminal host is not built yet, so the program cannot run\n", stderr);
-  return 1;
+#include <csignal>
+#include <cstdio>
+#include <span>
+
+#include "core/program.h"
+#include "core/run.h"
+#include "pc/machine.h"
+#include "terminal/capabilities.h"
+#include "terminal/command_line.h"
+#include "terminal/terminal_host.h"
+#include "terminal/tty.h"
+
+namespace {
+
+constexpr int kUsageStatus = 2;
+constexpr int kNoTerminalStatus = 1;
+
+int Run() {
+  using namespace zz;
+  terminal::TerminalFacts facts = terminal::ProbeTerminal(STDOUT_FILENO);
+  const terminal::Capabilities capabilities = terminal::DecideCapabilities(facts);
+  terminal::Tty tty(STDIN_FILENO, STDOUT_FILENO);
+  terminal::TerminalHost host(tty, capabilities, std::move(facts.keys));
+  pc::Machine machine(host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth)));
+  host.attach(machine);
+  if (!host.open()) {
+    std::fputs("zurazore: cannot set up the terminal\n", stderr);
+    return kNoTerminalStatus;
+  }
+  core::Program program(machine);
+  const int status = core::RunProgram(program);
+  host.close();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using zz::terminal::Command;
+  switch (zz::terminal::ParseCommandLine(
+      std::span<const char* const>(argv, static_cast<std::size_t>(argc)))) {
+    case Command::kHelp:
+      std::fputs(zz::terminal::HelpText().c_str(), stdout);
+      return 0;
+    case Command::kVersion:
+      std::fputs("zurazore " ZZ_VERSION "\n", stdout);
+      return 0;
+    case Command::kUsageError:
+      std::fputs(zz::terminal::UsageText().c_str(), stderr);
+      return kUsageStatus;
+    case Command::kRun:
+      break;
+  }
+  // The file services expect failed writes to report errors, not to end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    std::fputs("zurazore: standard input and output must be a terminal\n", stderr);
+    return kNoTerminalStatus;
+  }
+  return Run();
 }

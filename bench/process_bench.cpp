@@ -1,0 +1,236 @@
+// The real program in a pseudo-terminal: how long it takes from being started to its
+// first presented frame, how much memory it holds at its peak, and how much processor
+// time it uses while nobody types. Each run starts the built binary afresh in a scratch
+// directory, as a terminal of 80 x 25 cells with 24-bit colour would.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr double kStartUpTargetMs = 20;
+constexpr double kMemoryTargetMiB = 8;
+constexpr double kIdleCpuTargetMs = 25;
+constexpr auto kIdleSpan = std::chrono::seconds(5);
+// The end of a frame: the renderer closes each one with the end of synchronized output.
+constexpr std::string_view kFrameEnd = "\x1b[?2026l";
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zz-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The program running on the far side of a pseudo-terminal.
+class Program {
+ public:
+  explicit Program(const std::string& directory) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    started_ = Clock::now();
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      if (chdir(directory.c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("COLORTERM", "truecolor", 1);
+      execl(ZZ_PROGRAM, ZZ_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (master_ >= 0) fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+  ~Program() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool started() const { return pid_ > 0 && master_ >= 0; }
+  pid_t pid() const { return pid_; }
+  Clock::time_point startedAt() const { return started_; }
+
+  // Reads what the program writes until `until`; true once the output holds `wanted`.
+  bool readUntil(std::string_view wanted, Clock::time_point until) {
+    for (;;) {
+      if (!wanted.empty() && output_.find(wanted) != std::string::npos) return true;
+      const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+      if (left < 0) return wanted.empty();
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left) + 1) <= 0) continue;
+      char buffer[65536];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return false;  // the program has gone
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  void type(std::string_view keys) {
+    if (write(master_, keys.data(), keys.size()) < 0) return;
+  }
+  // Waits for the program to end by itself; true when it did within the time.
+  bool ended(Clock::time_point until) {
+    while (Clock::now() < until) {
+      readUntil({}, std::min(until, Clock::now() + milliseconds(10)));
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  Clock::time_point started_;
+  std::string output_;
+};
+
+// The processor time of every thread of a process so far, in milliseconds (nanosecond
+// resolution, from the scheduler's own accounting).
+double CpuMs(pid_t pid) {
+  double total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "schedstat");
+    double onCpuNs = 0;
+    if (in >> onCpuNs) total += onCpuNs / 1e6;
+  }
+  return total;
+}
+
+// A number field of /proc/<pid>/status (VmHWM, the peak resident set, is in kB).
+double StatusKb(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(field + ":", 0) == 0)
+      return std::strtod(line.c_str() + field.size() + 1, nullptr);
+  }
+  return 0;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Argument 1: a fresh directory each run, so the program creates QZ0.CFG while starting;
+// argument 0: the file is there from the first run on.
+void StartUpToFirstFrame(benchmark::State& state) {
+  const bool fresh = state.range(0) != 0;
+  auto shared = std::make_unique<ScratchDir>();
+  std::vector<double> times;
+  double peakMiB = 0;
+  for (auto _ : state) {
+    std::unique_ptr<ScratchDir> own;
+    if (fresh) own = std::make_unique<ScratchDir>();
+    Program program(fresh ? own->path() : shared->path());
+    if (!program.started() ||
+        !program.readUntil(kFrameEnd, Clock::now() + std::chrono::seconds(5))) {
+      state.SkipWithError("the program showed no frame within 5 s");
+      return;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - program.startedAt()).count();
+    state.SetIterationTime(ms / 1000);
+    times.push_back(ms);
+    peakMiB = std::max(peakMiB, StatusKb(program.pid(), "VmHWM") / 1024);
+    program.type("q");
+    if (!program.ended(Clock::now() + std::chrono::seconds(5))) {
+      state.SkipWithError("the program did not end on Q");
+      return;
+    }
+  }
+  const double median = Median(times);
+  state.counters["median_ms"] = median;
+  state.counters["peak_rss_MiB"] = peakMiB;
+  if (median > kStartUpTargetMs) {
+    state.SkipWithError(("start-up took " + std::to_string(median) + " ms").c_str());
+  } else if (peakMiB > kMemoryTargetMiB) {
+    state.SkipWithError(("peak memory was " + std::to_string(peakMiB) + " MiB").c_str());
+  }
+}
+BENCHMARK(StartUpToFirstFrame)
+    ->ArgName("fresh_dir")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Nothing typed for five seconds after the first frame, first on the main menu, then
+// in the colour selector.
+void IdleCpu(benchmark::State& state) {
+  ScratchDir dir;
+  for (auto _ : state) {
+    Program program(dir.path());
+    if (!program.started() ||
+        !program.readUntil(kFrameEnd, Clock::now() + std::chrono::seconds(5))) {
+      state.SkipWithError("the program showed no frame within 5 s");
+      return;
+    }
+    if (state.range(0) != 0) {
+      program.type("y");  // item 1, Your Color Choices: the colour selector
+      if (!program.readUntil("Color Selector", Clock::now() + std::chrono::seconds(5))) {
+        state.SkipWithError("the colour selector did not come up");
+        return;
+      }
+    }
+    program.readUntil({}, Clock::now() + milliseconds(100));  // let the last frame settle
+    const double before = CpuMs(program.pid());
+    const double wakeupsBefore = StatusKb(program.pid(), "voluntary_ctxt_switches");
+    program.readUntil({}, Clock::now() + kIdleSpan);
+    const double used = CpuMs(program.pid()) - before;
+    state.counters["cpu_ms"] = used;
+    // Each time the program slept and was woken again.
+    state.counters["wakeups"] = StatusKb(program.pid(), "voluntary_ctxt_switches") - wakeupsBefore;
+    state.counters["peak_rss_MiB"] = StatusKb(program.pid(), "VmHWM") / 1024;
+    if (used > kIdleCpuTargetMs) {
+      state.SkipWithError(
+          ("idle for 5 s used " + std::to_string(used) + " ms of processor time").c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(IdleCpu)
+    ->ArgName("selector")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "terminal/cell_look.h"
+
+#include <algorithm>
+
+#include "terminal/cp437.h"
+
+namespace zz::terminal {
+
+namespace {
+
+PenColour Indexed(std::uint8_t index) {
+  return {PenColour::Kind::kIndexed, index, {}};
+}
+
+// A text colour 0 to 15 as the terminal shows it at the given depth.
+PenColour TerminalColour(std::uint8_t textColour, const pc::Video& video, ColourDepth depth) {
+  const Rgb rgb = EgaColour(video.palette[textColour]);
+  switch (depth) {
+    case ColourDepth::kTrueColour:
+      return {PenColour::Kind::kRgb, 0, rgb};
+    case ColourDepth::k256:
+      return Indexed(Nearest256(rgb));
+    case ColourDepth::k16:
+    case ColourDepth::k8:
+    case ColourDepth::kMonochrome: {
+      const std::uint8_t bios = NearestTextColour(rgb);
+      return Indexed(static_cast<std::uint8_t>(AnsiHue(bios) + (bios & 8)));
+    }
+  }
+  return {};
+}
+
+int Lightness(Rgb c) {
+  return 2 * c.r + 5 * c.g + c.b;
+}
+
+// Without colours: dark ink on a light ground becomes reverse video, bright ink bold, and
+// ink the colour of its ground stays invisible.
+void MonochromeLook(CellLook& look, Rgb ink, Rgb ground) {
+  if (ink == ground) look.glyph = U' ';
+  if (Lightness(ground) > Lightness(ink)) {
+    look.pen.reverse = true;
+  } else {
+    look.pen.bold = std::max({ink.r, ink.g, ink.b}) == 0xFF;
+  }
+}
+
+void AppendNumber(std::string& out, int n) {
+  out += std::to_string(n);
+}
+
+void AppendColour(std::string& out, const PenColour& c, bool background, ColourDepth depth) {
+  out.push_back(';');
+  switch (c.kind) {
+    case PenColour::Kind::kDefault:
+      AppendNumber(out, background ? 49 : 39);
+      return;
+    case PenColour::Kind::kRgb:
+      out += background ? "48;2;" : "38;2;";
+      AppendNumber(out, c.rgb.r);
+      out.push_back(';');
+      AppendNumber(out, c.rgb.g);
+      out.push_back(';');
+      AppendNumber(out, c.rgb.b);
+      return;
+    case PenColour::Kind::kIndexed:
+      if (c.index >= 16) {
+        out += background ? "48;5;" : "38;5;";
+        AppendNumber(out, c.index);
+      } else if (c.index >= 8 && depth != ColourDepth::k8) {
+        AppendNumber(out, (background ? 100 : 90) + c.index - 8);
+      } else {
+        AppendNumber(out, (background ? 40 : 30) + (c.index & 7));
+      }
+      return;
+  }
+}
+
+// On an 8-colour terminal a bright foreground shows as bold.
+bool ShowsBold(const Pen& p, ColourDepth depth) {
+  return p.bold || (depth == ColourDepth::k8 && p.fg.kind == PenColour::Kind::kIndexed &&
+                    p.fg.index >= 8 && p.fg.index < 16);
+}
+
+}  // namespace
+
+CellLook LookOf(pc::Cell cell, const pc::Video& video, ColourDepth depth) {
+  CellLook look;
+  look.glyph = Cp437Glyph(cell.ch);
+  const bool blinkBit = (cell.attr & 0x80) != 0;
+  const auto fg = static_cast<std::uint8_t>(cell.attr & 15);
+  const auto bg = static_cast<std::uint8_t>((cell.attr >> 4) & (video.blink ? 7 : 15));
+  look.pen.blink = video.blink && blinkBit;
+  if (depth == ColourDepth::kMonochrome) {
+    MonochromeLook(look, EgaColour(video.palette[fg]), EgaColour(video.palette[bg]));
+  } else {
+    look.pen.fg = TerminalColour(fg, video, depth);
+    look.pen.bg = TerminalColour(bg, video, depth);
+  }
+  return look;
+}
+
+void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColourDepth depth) {
+  if (from == to) return;
+  const bool fromBold = ShowsBold(from, depth);
+  const bool toBold = ShowsBold(to, depth);
+  const bool reset = (fromBold && !toBold) || (from.underline && !to.underline) ||
+                     (from.reverse && !to.reverse) || (from.blink && !to.blink);
+  const Pen base = reset ? Pen{} : from;
+  std::string params;
+  if (reset) params += ";0";
+  if (toBold && !ShowsBold(base, depth)) params += ";1";
+  if (to.underline && !base.underline) params += ";4";
+  if (to.blink && !base.blink) params += ";5";
+  if (to.reverse && !base.reverse) params += ";7";
+  // Bold changes how some terminals draw the dark colours, so an 8-colour foreground is
+  // sent again whenever boldness changed.
+  if (to.fg != base.fg || (depth == ColourDepth::k8 && fromBold != toBold))
+    AppendColour(params, to.fg, false, depth);
+  if (to.bg != base.bg) AppendColour(params, to.bg, true, depth);
+  if (params.empty()) return;
+  out += "\x1b[";
+  out.append(params, 1, std::string::npos);
+  out.push_back('m');
+}
+
+}  // namespace zz::terminal

@@ -1,0 +1,46 @@
+#pragma once
+// What one cell of the machine's screen looks like on a terminal of a given colour depth:
+// its glyph and its pen (colours and attributes), and the SGR sequence that changes the
+// terminal's pen from one look to another.
+#include <cstdint>
+#include <string>
+
+#include "pc/cells.h"
+#include "pc/video.h"
+#include "terminal/colour.h"
+
+namespace zz::terminal {
+
+struct PenColour {
+  enum class Kind : std::uint8_t { kDefault, kIndexed, kRgb };
+  Kind kind = Kind::kDefault;
+  // kIndexed: 0 to 7 the ANSI colours, 8 to 15 their bright forms, 16 to 255 the cube.
+  std::uint8_t index = 0;
+  Rgb rgb{};
+  friend bool operator==(const PenColour&, const PenColour&) = default;
+};
+
+struct Pen {
+  PenColour fg, bg;
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
+  bool blink = false;
+  friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+struct CellLook {
+  char32_t glyph = U' ';
+  Pen pen;
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+
+// The look of a cell through the palette registers and the blink switch.
+CellLook LookOf(pc::Cell cell, const pc::Video& video, ColourDepth depth);
+
+// Appends the SGR sequence that turns pen `from` into pen `to` (nothing when equal). On
+// an 8-colour terminal bright foregrounds come out as bold and bright backgrounds as their
+// dark forms.
+void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColourDepth depth);
+
+}  // namespace zz::terminal

@@ -1,0 +1,31 @@
+#include "terminal/command_line.h"
+
+namespace zz::terminal {
+
+Command ParseCommandLine(std::span<const char* const> arguments) {
+  if (arguments.size() <= 1) return Command::kRun;
+  if (arguments.size() == 2) {
+    const std::string_view a = arguments[1];
+    if (a == "--help" || a == "-h") return Command::kHelp;
+    if (a == "--version") return Command::kVersion;
+  }
+  return Command::kUsageError;
+}
+
+std::string UsageText() {
+  return "usage: zurazore [--help | --version]\n";
+}
+
+std::string HelpText() {
+  return UsageText() +
+         "\n"
+         "Sets the screen colours and the palette of QZ, kept in the configuration files\n"
+         "QZ0.CFG to QZ9.CFG of the current directory. It needs a terminal of at least\n"
+         "80 x 25 and works with the keyboard alone or with a mouse. Ctrl+C quits at once\n"
+         "without saving; Ctrl+Z suspends it. See zurazore(1).\n"
+         "\n"
+         "  --help     show this text and exit\n"
+         "  --version  show the version and exit\n";
+}
+
+}  // namespace zz::terminal

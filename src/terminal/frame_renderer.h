@@ -1,0 +1,54 @@
+#pragma once
+// Brings a terminal up to date with the machine's screen: it remembers what the terminal
+// shows and sends only the cells that changed, with as few cursor moves and pen changes
+// as it can, inside one synchronized-output bracket per frame. The 80 x 25 screen sits at
+// the top left; a terminal too small for it gets a notice with its size instead.
+#include <array>
+#include <string>
+
+#include "pc/cells.h"
+#include "pc/video.h"
+#include "terminal/cell_look.h"
+#include "terminal/colour.h"
+
+namespace zz::terminal {
+
+class FrameRenderer {
+ public:
+  explicit FrameRenderer(ColourDepth depth) : depth_(depth) {}
+
+  ColourDepth depth() const { return depth_; }
+  // The terminal's size in columns and rows; the next frame is drawn whole.
+  void resize(int columns, int rows);
+  // The terminal's contents are unknown (a fresh start, a resume): draw whole next time.
+  void invalidate() { whole_ = true; }
+  bool tooSmall() const { return columns_ < pc::kColumns || rows_ < pc::kRows; }
+
+  // Appends the frame that shows the video state; nothing when the terminal shows it
+  // already.
+  void render(const pc::Video& video, std::string& out);
+
+ private:
+  void renderNotice(std::string& out);
+  void moveTo(std::string& body, int row, int column);
+  void put(std::string& body, int index, const CellLook& look);
+
+  ColourDepth depth_;
+  int columns_ = pc::kColumns;
+  int rows_ = pc::kRows;
+  bool whole_ = true;
+  std::array<CellLook, pc::kCellCount> shown_{};
+  // The video state of the last frame, to tell cheaply that nothing has changed.
+  pc::CellMemory lastCells_{};
+  std::array<std::uint8_t, 16> lastPalette_{};
+  bool lastBlink_ = false;
+  Pen pen_{};
+  // The terminal's cursor, 0-based; -1 when unknown.
+  int cursorRow_ = -1;
+  int cursorColumn_ = -1;
+};
+
+// The lines of the notice for a terminal of the given size, each at most `columns` wide.
+std::array<std::string, 3> SmallTerminalNotice(int columns, int rows);
+
+}  // namespace zz::terminal

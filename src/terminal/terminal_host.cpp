@@ -1,0 +1,234 @@
+#include "terminal/terminal_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "terminal/console_devices.h"
+#include "terminal/terminal_modes.h"
+
+namespace zz::terminal {
+
+namespace {
+
+constexpr std::uint8_t kCtrlC = 3;
+constexpr std::uint8_t kCtrlZ = 26;
+// How many times a poll returns at once for a mouse change the program has not looked at
+// yet; a program that never asks the driver is then waited for as usual.
+constexpr int kUnseenReturns = 2;
+
+timespec TimeoutUntil(TerminalHost::Clock::time_point deadline,
+                      TerminalHost::Clock::time_point now) {
+  const auto wait = std::max(deadline - now, TerminalHost::Clock::duration::zero());
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+  return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(Tty& tty, const Capabilities& capabilities,
+                           std::map<std::string, pc::KeyStroke> terminalKeys)
+    : tty_(tty),
+      capabilities_(capabilities),
+      decoder_(std::move(terminalKeys)),
+      renderer_(capabilities.depth),
+      sound_(tty, capabilities.linuxConsole) {}
+
+void TerminalHost::attach(pc::Machine& machine) const {
+  machine.mouse.installed = capabilities_.mouse;
+  machine.mouse.reportedButtons = 2;
+}
+
+bool TerminalHost::open() {
+  if (open_) return true;
+  if (!signals_.install()) return false;
+  if (!tty_.enterRawMode()) return false;
+  open_ = true;
+  enterModes();
+  const TerminalSize size = tty_.size();
+  renderer_.resize(size.columns, size.rows);
+  return true;
+}
+
+void TerminalHost::close() {
+  if (!open_) return;
+  open_ = false;
+  sound_.shutdown(Clock::now());
+  leaveModes();
+}
+
+void TerminalHost::enterModes() {
+  tty_.enterRawMode();
+  std::string modes(kEnterScreen);
+  if (capabilities_.mouse) modes += kMouseOn;
+  tty_.writeAll(modes);
+  // A crash during a tone must not leave a console beeping.
+  ArmEmergencyRestore(tty_.in(), tty_.out(), tty_.savedModes(), kLeaveScreen,
+                      capabilities_.linuxConsole ? tty_.out() : -1);
+  renderer_.invalidate();
+}
+
+void TerminalHost::leaveModes() {
+  DisarmEmergencyRestore();
+  tty_.writeAll(kLeaveScreen);
+  tty_.restoreModes();
+}
+
+void TerminalHost::present(pc::Machine& machine) {
+  frame_.clear();
+  renderer_.render(machine.video, frame_);
+  if (!frame_.empty()) tty_.writeAll(frame_);
+}
+
+void TerminalHost::redrawWhole(pc::Machine& machine) {
+  const TerminalSize size = tty_.size();
+  renderer_.resize(size.columns, size.rows);
+  present(machine);
+}
+
+void TerminalHost::idle(pc::Machine& machine) {
+  deliver(machine);
+  if (!machine.keyboard.empty()) return;
+  if (mouseUnseen_ && machine.mouse.requests() == requestsAtChange_ &&
+      unseenReturns_ < kUnseenReturns) {
+    ++unseenReturns_;
+    present(machine);
+    pump(machine, Clock::now());
+    return;
+  }
+  mouseUnseen_ = false;
+  present(machine);
+  const Clock::time_point now = Clock::now();
+  pump(machine, clock_.nextTickAfter(now));
+}
+
+std::uint32_t TerminalHost::tickCount(pc::Machine&) {
+  return clock_.ticksAt(Clock::now());
+}
+
+void TerminalHost::awaitNextTick(pc::Machine& machine) {
+  present(machine);
+  const Clock::time_point until = clock_.nextTickAfter(Clock::now());
+  while (Clock::now() < until) pump(machine, until);
+}
+
+void TerminalHost::speakerChanged(pc::Machine& machine) {
+  sound_.changed(machine.speaker, Clock::now());
+}
+
+void TerminalHost::typematicChanged(pc::Machine& machine) {
+  if (!capabilities_.linuxConsole) return;
+  SetConsoleRepeat(tty_.in(),
+                   TypematicTiming(machine.keyboard.delayCode, machine.keyboard.rateCode));
+}
+
+bool TerminalHost::pump(pc::Machine& machine, Clock::time_point deadline) {
+  bool first = true;
+  for (;;) {
+    Clock::time_point now = Clock::now();
+    std::vector<InputEvent> events;
+    decoder_.expire(now, events);
+    take(machine, events);
+    if (deliver(machine)) return true;
+    if (!first && now >= deadline) return false;
+    first = false;
+
+    Clock::time_point until = deadline;
+    if (auto held = decoder_.deadline()) until = std::min(until, *held);
+    std::array<pollfd, 2> fds{};
+    fds[0] = {signals_.fd(), POLLIN, 0};
+    // While decoded input waits for room in the keyboard buffer, the terminal's bytes
+    // stay where they are.
+    fds[1] = {tty_.in(), POLLIN, 0};
+    const nfds_t count = queue_.empty() ? 2 : 1;
+    const timespec timeout = TimeoutUntil(until, now);
+    const int ready = ppoll(fds.data(), count, &timeout, nullptr);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    if (fds[0].revents != 0) handleSignals(machine);
+    if (count > 1 && fds[1].revents != 0) readInput(machine);
+  }
+}
+
+void TerminalHost::readInput(pc::Machine& machine) {
+  std::array<char, 4096> buffer{};
+  const ssize_t n = read(tty_.in(), buffer.data(), buffer.size());
+  if (n == 0 || (n < 0 && errno == EIO)) endBySignal(SIGHUP);  // the terminal is gone
+  if (n < 0) return;
+  std::vector<InputEvent> events;
+  decoder_.feed({buffer.data(), static_cast<std::size_t>(n)}, Clock::now(), events);
+  take(machine, events);
+}
+
+// Ctrl+C and Ctrl+Z act at once, ahead of anything typed before them.
+void TerminalHost::take(pc::Machine& machine, std::vector<InputEvent>& events) {
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEvent::Kind::kKey && e.key == pc::OrdinaryKey(kCtrlC)) {
+      close();
+      std::exit(kInterruptStatus);
+    }
+    if (e.kind == InputEvent::Kind::kKey && e.key == pc::OrdinaryKey(kCtrlZ)) {
+      suspend(machine);
+      continue;
+    }
+    queue_.push_back(e);
+  }
+}
+
+bool TerminalHost::deliver(pc::Machine& machine) {
+  bool delivered = false;
+  while (!queue_.empty()) {
+    const InputEvent& e = queue_.front();
+    if (e.kind == InputEvent::Kind::kKey) {
+      if (machine.keyboard.full()) break;
+      machine.keyboard.push(e.key);
+      delivered = true;
+    } else if (machine.mouse.installed && mouseFeed_.apply(e.mouse, machine.mouse)) {
+      delivered = true;
+      mouseUnseen_ = true;
+      requestsAtChange_ = machine.mouse.requests();
+      unseenReturns_ = 0;
+    }
+    queue_.pop_front();
+  }
+  return delivered;
+}
+
+void TerminalHost::handleSignals(pc::Machine& machine) {
+  for (int s : signals_.take()) {
+    if (IsEndRequest(s)) endBySignal(s);
+    if (s == SIGWINCH) redrawWhole(machine);
+    if (s == SIGTSTP) suspend(machine);
+    if (s == SIGCONT && resumedOurselves_) {
+      resumedOurselves_ = false;  // suspend() has already taken the terminal back
+    } else if (s == SIGCONT) {
+      // Continued after a stop that was not ours: the shell may have changed the modes.
+      enterModes();
+      redrawWhole(machine);
+    }
+  }
+}
+
+// Without job control nothing would stop the process, and the terminal would only flicker
+// through its ordinary modes, in which typed keys become signals and flow control.
+void TerminalHost::suspend(pc::Machine& machine) {
+  if (!JobControlAvailable()) return;
+  sound_.silence(Clock::now());
+  leaveModes();
+  StopProcess();
+  resumedOurselves_ = true;
+  enterModes();
+  redrawWhole(machine);
+}
+
+void TerminalHost::endBySignal(int signal) {
+  close();
+  DieBySignal(signal);
+}
+
+}  // namespace zz::terminal

@@ -1,0 +1,84 @@
+#pragma once
+// The machine in a real terminal: it shows the machine's screen, feeds it the terminal's
+// keys and mouse, keeps its time on the monotonic clock and sounds its speaker. Waiting is
+// done in poll(2), so an idle program costs no processor time and input is answered at
+// once. Whatever way the program ends, the terminal is given back as it was.
+#include <chrono>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/machine.h"
+#include "terminal/capabilities.h"
+#include "terminal/frame_renderer.h"
+#include "terminal/input_decoder.h"
+#include "terminal/mouse_feed.h"
+#include "terminal/signals.h"
+#include "terminal/speaker_sound.h"
+#include "terminal/tick_clock.h"
+#include "terminal/tty.h"
+
+namespace zz::terminal {
+
+class TerminalHost final : public pc::Host {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // The exit status after Ctrl+C, which ends the program at once without saving.
+  static constexpr int kInterruptStatus = 130;
+
+  TerminalHost(Tty& tty, const Capabilities& capabilities,
+               std::map<std::string, pc::KeyStroke> terminalKeys = {});
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+  ~TerminalHost() override { close(); }
+
+  // Gives the machine a mouse driver where the terminal reports the mouse.
+  void attach(pc::Machine& machine) const;
+  // Takes over the terminal: raw mode, the alternate screen, mouse reporting, signals.
+  bool open();
+  // Gives the terminal back as it was.
+  void close();
+
+  void idle(pc::Machine& machine) override;
+  std::uint32_t tickCount(pc::Machine& machine) override;
+  void awaitNextTick(pc::Machine& machine) override;
+  void speakerChanged(pc::Machine& machine) override;
+  void typematicChanged(pc::Machine& machine) override;
+
+ private:
+  void enterModes();
+  void leaveModes();
+  void present(pc::Machine& machine);
+  // Waits for input until the deadline; true when something reached the machine.
+  bool pump(pc::Machine& machine, Clock::time_point deadline);
+  void readInput(pc::Machine& machine);
+  void take(pc::Machine& machine, std::vector<InputEvent>& events);
+  bool deliver(pc::Machine& machine);
+  void handleSignals(pc::Machine& machine);
+  void redrawWhole(pc::Machine& machine);
+  void suspend(pc::Machine& machine);
+  [[noreturn]] void endBySignal(int signal);
+
+  Tty& tty_;
+  Capabilities capabilities_;
+  InputDecoder decoder_;
+  MouseFeed mouseFeed_;
+  FrameRenderer renderer_;
+  TickClock clock_;
+  SignalEvents signals_;
+  SpeakerSound sound_;
+  // Input decoded but not yet taken by the machine (its keyboard buffer was full).
+  std::deque<InputEvent> queue_;
+  std::string frame_;
+  bool open_ = false;
+  // The SIGCONT of a resume from suspend() is still to come through the signal pipe.
+  bool resumedOurselves_ = false;
+  // A mouse change the program has not asked the driver about yet.
+  bool mouseUnseen_ = false;
+  std::uint32_t requestsAtChange_ = 0;
+  int unseenReturns_ = 0;
+};
+
+}  // namespace zz::terminal

@@ -1,0 +1,18 @@
+#pragma once
+// The terminal modes the program runs in, as escape sequences: the alternate screen with
+// the cursor hidden and line wrapping off, the mouse reporting every motion in SGR form,
+// and the way back to the terminal as the user had it.
+#include <string_view>
+
+namespace zz::terminal {
+
+inline constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+inline constexpr std::string_view kMouseOn = "\x1b[?1003h\x1b[?1006h";
+// Ends a frame that may have been cut off, resets the pen, turns every mouse report off,
+// wraps lines again, shows the cursor and leaves the alternate screen.
+inline constexpr std::string_view kLeaveScreen =
+    "\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?7h\x1b[?25h"
+    "\x1b[?1049l";
+inline constexpr std::string_view kBell = "\a";
+
+}  // namespace zz::terminal

@@ -1,0 +1,120 @@
+// However the program ends, the terminal is given back: the alternate screen left, the
+// cursor shown, mouse reporting off, the modes as they were.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "e2e/screens.h"
+#include "e2e/terminal_session.h"
+
+namespace zz::e2e {
+namespace {
+
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) out += c == '\x1b' ? std::string("\\e") : std::string(1, c);
+  return out;
+}
+
+void ExpectTerminalGivenBack(const TerminalSession& session, const char* how) {
+  const auto& s = session.screen();
+  EXPECT_FALSE(s.altScreen()) << how;
+  EXPECT_TRUE(s.cursorVisible()) << how;
+  EXPECT_EQ(s.mouseMode(), 0) << how;
+  EXPECT_NE(session.output().rfind("\x1b[0m"), std::string::npos) << how;
+}
+
+TEST(Restore, EveryWayOfEndingGivesTheTerminalBack) {
+  struct Case {
+    const char* how;
+    std::string keys;  // typed, or empty
+    int signal;        // sent, or 0
+    int exitStatus;    // -1: ended by the signal itself
+  };
+  const Case kCases[] = {
+      {"Q", "Q", 0, 0},
+      {"Ctrl+C", "\x03", 0, 130},
+      {"SIGTERM", "", SIGTERM, -1},
+      {"SIGHUP", "", SIGHUP, -1},
+      {"SIGINT", "", SIGINT, -1},
+      {"SIGQUIT", "", SIGQUIT, -1},
+      {"SIGSEGV", "", SIGSEGV, -1},
+  };
+  for (const auto& c : kCases) {
+    TerminalSession session;
+    ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsMainMenu(s); })) << c.how;
+    if (!c.keys.empty()) session.send(c.keys);
+    if (c.signal != 0) session.signal(c.signal);
+    const auto status = session.waitExit();
+    ASSERT_TRUE(status.has_value()) << c.how << " did not end the program\n"
+                                    << session.screen().dump();
+    if (c.exitStatus >= 0) {
+      EXPECT_TRUE(WIFEXITED(*status)) << c.how;
+      EXPECT_EQ(WEXITSTATUS(*status), c.exitStatus) << c.how;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*status)) << c.how << " status " << *status;
+#ifdef ZZ_SANITIZED
+      // The sanitizer's report of the crash ends by aborting.
+      const int expected = c.signal == SIGSEGV ? SIGABRT : c.signal;
+#else
+      const int expected = c.signal;
+#endif
+      EXPECT_EQ(WTERMSIG(*status), expected) << c.how;
+    }
+    ExpectTerminalGivenBack(session, c.how);
+    if (::testing::Test::HasFailure()) {
+      const std::string& out = session.output();
+      ADD_FAILURE() << c.how << ": the last bytes the program wrote: "
+                    << Printable(out.substr(out.size() > 200 ? out.size() - 200 : 0));
+      return;
+    }
+  }
+}
+
+TEST(Restore, CtrlZSuspendsAndTheScreenComesBackWhole) {
+  for (const char* how : {"Ctrl+Z", "SIGTSTP"}) {
+    SCOPED_TRACE(how);
+    TerminalSession session;
+    ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
+    session.send("\x1b[B");
+    ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 2); }));
+    if (std::string_view(how) == "Ctrl+Z") {
+      session.send("\x1a");
+    } else {
+      session.signal(SIGTSTP);
+    }
+    ASSERT_TRUE(session.waitFor([&](auto& s) { return !s.altScreen() && session.stopped(); }))
+        << "not suspended";
+    EXPECT_TRUE(session.screen().cursorVisible());
+    EXPECT_EQ(session.screen().mouseMode(), 0);
+
+    session.signal(SIGCONT);
+    ASSERT_TRUE(session.waitFor([](auto& s) { return s.altScreen() && MenuWithHighlightOn(s, 2); }))
+        << session.screen().dump();
+    EXPECT_FALSE(session.screen().cursorVisible());
+    EXPECT_EQ(session.screen().mouseMode(), 3);
+    session.send("\x1b[A");
+    EXPECT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }))
+        << "keys work after the resume";
+  }
+}
+
+TEST(Restore, WithoutJobControlCtrlZLeavesTheScreenAlone) {
+  SessionOptions options;
+  options.jobControl = false;
+  TerminalSession session(options);
+  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
+  const std::size_t before = session.outputSize();
+  session.send("\x1a");
+  session.pump(200ms);
+  EXPECT_FALSE(session.stopped());
+  EXPECT_EQ(session.output().find("\x1b[?1049l", before), std::string::npos)
+      << "the terminal was given back although nothing could stop the program";
+  session.send("\x1b[B");
+  EXPECT_TRUE(session.waitFor([](auto& s) { return s.altScreen() && MenuWithHighlightOn(s, 2); }));
+}
+
+}  // namespace
+}  // namespace zz::e2e

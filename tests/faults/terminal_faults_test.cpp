@@ -1,0 +1,275 @@
+// Terminal faults, end to end: the real program in a pseudo-terminal takes SIGTERM and
+// SIGHUP in every screen, a megabyte of random bytes, a storm of resizes, a terminal that
+// goes away and a closed standard output. It stays up or ends cleanly, gives the terminal
+// back (screen, cursor, mouse reporting and line modes), and changes no configuration
+// file that the user did not save.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fault_support.h"
+#include "pty_program.h"
+#include "support/temp_dir.h"
+
+namespace zz::faults {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing::EmulatedTerminal;
+
+bool ShowsMainMenu(const EmulatedTerminal& s) {
+  return Shows(s, "Configuration File: QZ0.CFG") && Shows(s, "Select Option");
+}
+
+void ExpectTerminalGivenBack(const PtyProgram& program, const std::string& how) {
+  EXPECT_FALSE(program.screen().altScreen()) << how;
+  EXPECT_TRUE(program.screen().cursorVisible()) << how;
+  EXPECT_EQ(program.screen().mouseMode(), 0) << how;
+  EXPECT_TRUE(program.modesAsAtStart()) << how;
+}
+
+std::string Describe(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+  return "wait status " + std::to_string(status);
+}
+
+// The quit (status 0), Ctrl+C (130), or the terminal's own interrupt and quit signals:
+// Ctrl+Z gives the terminal its ordinary modes for a moment, and where nothing stops the
+// program (no job control here) the keys typed in that moment raise those signals.
+bool EndedCleanly(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 130;
+  return WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT);
+}
+
+// A screen and the keys that lead to it from the main menu, each step waited for.
+struct Step {
+  const char* keys;
+  const char* shows;
+};
+struct ScreenPath {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+const ScreenPath kScreens[] = {
+    {"main menu", {}},
+    {"colour selector", {{"Y", "QZ0.CFG Color Selector"}}},
+    {"save prompt", {{"Y", "QZ0.CFG Color Selector"}, {"\x1b", "Save QZ0.CFG (Y/N/Oops)"}}},
+    {"palette selector", {{"Y", "QZ0.CFG Color Selector"}, {"P", "keys to change palette"}}},
+    {"colour gallery", {{"P", "QZ Color Gallery"}}},
+    {"palette selector from the gallery",
+     {{"P", "QZ Color Gallery"}, {"P", "keys to change palette"}}},
+};
+
+TEST(TerminalFaults, SigtermAndSighupInEveryScreenEndItAndChangeNoFile) {
+  for (const ScreenPath& screen : kScreens) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+      const std::string how = std::string(strsignal(sig)) + " in the " + screen.name;
+      SCOPED_TRACE(how);
+      zz::testing::TempDir dir;
+      PtyProgram program(dir.str());
+      ASSERT_TRUE(program.waitFor(ShowsMainMenu)) << program.screen().dump();
+      for (const Step& step : screen.steps) {
+        ASSERT_TRUE(program.type(step.keys));
+        ASSERT_TRUE(program.waitFor([&](const EmulatedTerminal& s) {
+          return Shows(s, step.shows);
+        })) << "waiting for \""
+            << step.shows << "\"\n"
+            << program.screen().dump();
+      }
+      const std::string file = dir.read("QZ0.CFG");
+      program.signal(sig);
+      const auto status = program.waitExit();
+      ASSERT_TRUE(status.has_value()) << "still running";
+      EXPECT_TRUE(WIFEXITED(*status) || (WIFSIGNALED(*status) && WTERMSIG(*status) == sig))
+          << Describe(*status);
+      ExpectTerminalGivenBack(program, how);
+      EXPECT_EQ(dir.read("QZ0.CFG"), file);
+      EXPECT_EQ(Entries(dir.str()), std::vector<std::string>{"QZ0.CFG"});
+    }
+  }
+}
+
+// Random bytes, typed as fast as the program reads them. Every ending the bytes hold (Q,
+// Esc, Ctrl+C, item 3) must be clean and give the terminal back; the rest then goes to a
+// fresh start. A program that takes no input for a while is either stuck or sounding its
+// three tones for every key in the palette selector: it must still be running and end on
+// SIGTERM, and a fresh start takes the rest. The megabyte leaves out the keys that end,
+// suspend or beep at once (Q, Ctrl+C, Ctrl+Z, P), so that it reaches the screens instead of
+// ending in the first hundred bytes; a smaller run keeps every byte.
+struct RandomRun {
+  const char* what;
+  std::size_t bytes;
+  std::string_view without;
+};
+
+std::string RandomBytes(std::size_t count, std::string_view without, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string bytes;
+  bytes.reserve(count);
+  while (bytes.size() < count) {
+    const char c = static_cast<char>(random() & 0xFF);
+    if (without.find(c) == std::string_view::npos) bytes += c;
+  }
+  return bytes;
+}
+
+TEST(TerminalFaults, RandomBytesNeitherCrashNorHangIt) {
+  const RandomRun runs[] = {
+      {"a megabyte without Q, Ctrl+C, Ctrl+Z and P", 1u << 20, std::string_view("Qq\x03\x1aPp")},
+      {"64 KiB of every byte", 64u << 10, {}},
+  };
+  // Never more than this typed ahead of what the program has read, so that the bytes reach
+  // it rather than wait in the terminal when it ends.
+  constexpr std::size_t kAhead = 256;
+  for (const RandomRun& run : runs) {
+    SCOPED_TRACE(run.what);
+    const std::string bytes = RandomBytes(run.bytes, run.without, 20261222);
+    zz::testing::TempDir dir;
+    std::size_t sent = 0;
+    int starts = 0, ends = 0, stuck = 0;
+    const auto began = Clock::now();
+    while (sent < bytes.size()) {
+      PtyProgram program(dir.str());
+      ++starts;
+      ASSERT_TRUE(program.waitFor(ShowsMainMenu)) << "start " << starts << "\n"
+                                                  << program.screen().dump();
+      auto progress = Clock::now();
+      for (;;) {
+        const std::string after = " after " + std::to_string(sent) + " bytes";
+        if (const auto status = program.status()) {
+          program.waitExit(1s);
+          ++ends;
+          ASSERT_TRUE(EndedCleanly(*status)) << Describe(*status) << after;
+          ExpectTerminalGivenBack(program, Describe(*status) + after);
+          break;
+        }
+        if (sent == bytes.size() || Clock::now() - progress > 300ms) {
+          if (sent < bytes.size()) ++stuck;
+          program.signal(SIGTERM);
+          const auto status = program.waitExit();
+          ASSERT_TRUE(status.has_value()) << "SIGTERM did not end it" << after;
+          EXPECT_TRUE(WIFEXITED(*status) || (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM))
+              << Describe(*status) << after;
+          ExpectTerminalGivenBack(program, "SIGTERM" + after);
+          break;
+        }
+        const std::size_t unread = program.unread();
+        const std::size_t taken = program.offer(
+            std::string_view(bytes).substr(sent, unread < kAhead ? kAhead - unread : 0));
+        if (taken > 0) progress = Clock::now();
+        sent += taken;
+        program.pump(taken > 0 ? 0ms : 1ms);
+      }
+    }
+    std::cout << "[   INFO   ] " << run.what << ": " << bytes.size() << " bytes in "
+              << std::chrono::duration<double>(Clock::now() - began).count() << " s, " << starts
+              << " starts, " << ends << " ended by the bytes, " << stuck << " times not reading\n";
+  }
+}
+
+bool ShowsSelector(const EmulatedTerminal& s) {
+  return Shows(s, "QZ0.CFG Color Selector") && s.find(20, "Foreground: ") == 2 &&
+         s.find(21, "Background: ") == 2;
+}
+
+TEST(TerminalFaults, AResizeStormEndsWithTheWholeScreenAndWorkingKeys) {
+  struct Case {
+    const char* screen;
+    const char* keys;
+    bool (*shown)(const EmulatedTerminal&);
+    const char* leave;  // keys from there to the quit
+  };
+  const Case cases[] = {
+      {"main menu", "", ShowsMainMenu, "Q"},
+      {"colour selector", "Y", ShowsSelector, "\x1b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    zz::testing::TempDir dir;
+    PtyProgram program(dir.str());
+    ASSERT_TRUE(program.waitFor(ShowsMainMenu));
+    ASSERT_TRUE(program.type(c.keys));
+    ASSERT_TRUE(program.waitFor(c.shown));
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+      program.resize(20 + static_cast<int>(random() % 181), 5 + static_cast<int>(random() % 56));
+      if (i % 8 == 0) program.pump(0ms);
+    }
+    program.resize(80, 25);
+    EXPECT_TRUE(program.waitFor(c.shown)) << program.screen().dump();
+    ASSERT_FALSE(program.status().has_value()) << "ended by the storm";
+    // Keys still work: out of the screen and to the quit.
+    ASSERT_TRUE(program.type(c.leave));
+    if (std::string_view(c.leave) == "\x1b") {
+      ASSERT_TRUE(
+          program.waitFor([](const EmulatedTerminal& s) { return Shows(s, "Save QZ0.CFG"); }));
+      ASSERT_TRUE(program.type("N"));
+      ASSERT_TRUE(program.waitFor(ShowsMainMenu));
+      ASSERT_TRUE(program.type("Q"));
+    }
+    const auto status = program.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status);
+    ExpectTerminalGivenBack(program, "after the storm");
+  }
+}
+
+TEST(TerminalFaults, ATerminalThatGoesAwayEndsItAndChangesNoFile) {
+  for (const ScreenPath& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    zz::testing::TempDir dir;
+    PtyProgram program(dir.str());
+    ASSERT_TRUE(program.waitFor(ShowsMainMenu));
+    for (const Step& step : screen.steps) {
+      ASSERT_TRUE(program.type(step.keys));
+      ASSERT_TRUE(program.waitFor([&](const EmulatedTerminal& s) { return Shows(s, step.shows); }));
+    }
+    const std::string file = dir.read("QZ0.CFG");
+    program.hangUp();
+    const auto status = program.waitExit(5s);
+    ASSERT_TRUE(status.has_value()) << "still running after its terminal went away";
+    EXPECT_TRUE(WIFEXITED(*status) || (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP))
+        << Describe(*status);
+    EXPECT_EQ(dir.read("QZ0.CFG"), file);
+    EXPECT_EQ(Entries(dir.str()), std::vector<std::string>{"QZ0.CFG"});
+  }
+}
+
+TEST(TerminalFaults, ClosedStandardOutputIsAnErrorStatusNotACrash) {
+  zz::testing::TempDir dir;
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  const int code = InChild(
+      [&] {
+        close(errors[0]);
+        dup2(errors[1], STDERR_FILENO);
+        close(STDOUT_FILENO);
+        if (chdir(dir.str().c_str()) != 0) return 126;
+        execl(ZZ_PROGRAM_PATH, "zurazore", static_cast<char*>(nullptr));
+        return 127;
+      },
+      10);
+  close(errors[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) {
+    message.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(errors[0]);
+  EXPECT_EQ(code, 1) << message;
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(Entries(dir.str()), std::vector<std::string>{}) << "no file touched";
+}
+
+}  // namespace
+}  // namespace zz::faults

@@ -1,0 +1,218 @@
+#include "terminal/frame_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "terminal/cp437.h"
+#include "terminal/vterm_screen.h"
+
+namespace zz::terminal {
+namespace {
+
+using testing::EmulatedTerminal;
+
+constexpr std::string_view kBegin = "\x1b[?2026h";
+constexpr std::string_view kEnd = "\x1b[?2026l";
+
+// Renders one frame into the emulator; returns the bytes sent.
+std::string Frame(FrameRenderer& r, const pc::Video& v, EmulatedTerminal& term) {
+  std::string out;
+  r.render(v, out);
+  term.write(out);
+  return out;
+}
+
+// Every cell of the emulator shows the machine's cell: glyph and 24-bit colours through
+// the palette registers. Returns a description of the first difference.
+std::string FirstDifference(const pc::Video& v, const EmulatedTerminal& term) {
+  for (int row = 1; row <= pc::kRows; ++row) {
+    for (int col = 1; col <= pc::kColumns; ++col) {
+      const pc::Cell cell = v.cells[static_cast<std::size_t>(pc::CellIndex(row, col))];
+      const auto shown = term.cell(row, col);
+      const Rgb fg = EgaColour(v.palette[cell.attr & 15]);
+      const Rgb bg = EgaColour(v.palette[(cell.attr >> 4) & (v.blink ? 7 : 15)]);
+      const bool blinks = v.blink && (cell.attr & 0x80) != 0;
+      if (shown.glyph != Cp437Glyph(cell.ch) || !shown.fg.rgbIs(fg.r, fg.g, fg.b) ||
+          !shown.bg.rgbIs(bg.r, bg.g, bg.b) || shown.blink != blinks) {
+        return "cell " + std::to_string(row) + "," + std::to_string(col) + " byte " +
+               std::to_string(cell.ch) + " attribute " + std::to_string(cell.attr);
+      }
+    }
+  }
+  return "";
+}
+
+int CountCursorMoves(std::string_view s) {
+  int moves = 0;
+  for (std::size_t i = 0; (i = s.find("\x1b[", i)) != std::string_view::npos; i += 2) {
+    std::size_t j = i + 2;
+    while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';')) ++j;
+    if (j < s.size() && (s[j] == 'H' || s[j] == 'C')) ++moves;
+  }
+  return moves;
+}
+
+TEST(FrameRenderer, RandomFramesAppearExactly) {
+  std::mt19937 random(437);
+  FrameRenderer renderer(ColourDepth::kTrueColour);
+  EmulatedTerminal term(90, 30);
+  renderer.resize(90, 30);
+  pc::Video v;
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    // Some frames change a few cells, some many, some the palette or the blink switch.
+    const int changes = frame % 3 == 0 ? 2000 : frame % 3 == 1 ? 7 : 150;
+    for (int k = 0; k < changes; ++k) {
+      auto& cell = v.cells[random() % pc::kCellCount];
+      cell.ch = static_cast<std::uint8_t>(random());
+      cell.attr = static_cast<std::uint8_t>(random());
+    }
+    if (frame % 5 == 4) v.palette[random() % 16] = static_cast<std::uint8_t>(random() % 64);
+    if (frame % 7 == 6) v.blink = !v.blink;
+    const std::string out = Frame(renderer, v, term);
+    ASSERT_EQ(FirstDifference(v, term), "");
+    ASSERT_TRUE(out.starts_with(kBegin) && out.ends_with(kEnd));
+    // Beyond the 80 x 25 screen the terminal stays blank in its own colours.
+    const auto outside = term.cell(27, 85);
+    EXPECT_EQ(outside.glyph, U' ');
+    EXPECT_TRUE(outside.bg.isDefault);
+  }
+}
+
+TEST(FrameRenderer, OnlyChangedCellsAreSent) {
+  FrameRenderer renderer(ColourDepth::kTrueColour);
+  EmulatedTerminal term(80, 25);
+  pc::Video v;
+  for (auto& cell : v.cells) cell = {'.', 0x17};
+  const std::string first = Frame(renderer, v, term);
+  EXPECT_GT(first.size(), 2000u);
+
+  std::string again;
+  renderer.render(v, again);
+  EXPECT_EQ(again, "") << "nothing changed, nothing sent";
+
+  v.cells[static_cast<std::size_t>(pc::CellIndex(12, 40))] = {'X', 0x17};
+  const std::string one = Frame(renderer, v, term);
+  EXPECT_EQ(CountCursorMoves(one), 1);
+  EXPECT_LT(one.size(), kBegin.size() + kEnd.size() + 12);
+  EXPECT_EQ(FirstDifference(v, term), "");
+
+  // A run of changed cells on one row: one move, one pen change for the run.
+  for (int c = 10; c <= 30; ++c)
+    v.cells[static_cast<std::size_t>(pc::CellIndex(5, c))] = {'#', 0x4E};
+  const std::string run = Frame(renderer, v, term);
+  EXPECT_EQ(CountCursorMoves(run), 1);
+  EXPECT_EQ(run.find("\x1b[38;2"), run.rfind("\x1b[38;2"));
+  EXPECT_EQ(FirstDifference(v, term), "");
+
+  // Two changes a few cells apart on a row: the cells between are stepped over or
+  // written again, never reached by a second absolute move.
+  v.cells[static_cast<std::size_t>(pc::CellIndex(20, 5))] = {'a', 0x17};
+  v.cells[static_cast<std::size_t>(pc::CellIndex(20, 8))] = {'b', 0x17};
+  const std::string two = Frame(renderer, v, term);
+  EXPECT_LE(CountCursorMoves(two), 2);
+  EXPECT_EQ(two.find('H', two.find('H') + 1), std::string::npos);
+  EXPECT_EQ(FirstDifference(v, term), "");
+}
+
+TEST(FrameRenderer, PaletteChangeRecoloursEveryCellOfThatColour) {
+  FrameRenderer renderer(ColourDepth::kTrueColour);
+  EmulatedTerminal term(80, 25);
+  pc::Video v;
+  for (int i = 0; i < pc::kCellCount; ++i)
+    v.cells[static_cast<std::size_t>(i)] = {'o',
+                                            static_cast<std::uint8_t>(i % 3 == 0 ? 0x1F : 0x07)};
+  Frame(renderer, v, term);
+  v.palette[1] = 60;  // bright red
+  Frame(renderer, v, term);
+  EXPECT_EQ(FirstDifference(v, term), "");
+  EXPECT_TRUE(term.cell(1, 1).bg.rgbIs(0xFF, 0x55, 0x55));
+  EXPECT_TRUE(term.cell(1, 2).bg.rgbIs(0, 0, 0));
+}
+
+TEST(FrameRenderer, ColourDepthsAndBiosOrder) {
+  pc::Video v;
+  v.blink = false;
+  v.cells[0] = {'A', 0x14};  // red on blue
+  v.cells[1] = {'B', 0xF0};  // black on bright white
+  const struct {
+    ColourDepth depth;
+    int fg0, bg0, fg1, bg1;  // indexed colours the emulator holds
+  } kCases[] = {
+      {ColourDepth::k256, 16 + 36 * 3, 16 + 3, 16, 231},
+      {ColourDepth::k16, 1, 4, 0, 15},
+      {ColourDepth::k8, 1, 4, 0, 7},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.depth));
+    FrameRenderer renderer(c.depth);
+    EmulatedTerminal term(80, 25);
+    Frame(renderer, v, term);
+    const auto a = term.cell(1, 1);
+    const auto b = term.cell(1, 2);
+    EXPECT_TRUE(a.fg.indexed && a.bg.indexed && b.fg.indexed && b.bg.indexed);
+    EXPECT_EQ(a.fg.index, c.fg0);
+    EXPECT_EQ(a.bg.index, c.bg0);
+    EXPECT_EQ(b.fg.index, c.fg1);
+    EXPECT_EQ(b.bg.index, c.bg1);
+  }
+}
+
+TEST(FrameRenderer, MonochromeShowsHighlightReversed) {
+  pc::Video v;
+  v.blink = false;
+  v.cells[0] = {'A', 0xF0};
+  v.cells[1] = {'B', 0x0F};
+  v.cells[2] = {'C', 0x07};
+  FrameRenderer renderer(ColourDepth::kMonochrome);
+  EmulatedTerminal term(80, 25);
+  Frame(renderer, v, term);
+  EXPECT_TRUE(term.cell(1, 1).reverse);
+  EXPECT_TRUE(term.cell(1, 2).bold);
+  EXPECT_FALSE(term.cell(1, 2).reverse);
+  EXPECT_FALSE(term.cell(1, 3).bold || term.cell(1, 3).reverse);
+  EXPECT_TRUE(term.cell(1, 3).fg.isDefault && term.cell(1, 3).bg.isDefault);
+}
+
+TEST(FrameRenderer, SmallTerminalGetsANoticeUntilResized) {
+  FrameRenderer renderer(ColourDepth::kTrueColour);
+  EmulatedTerminal term(60, 20);
+  renderer.resize(60, 20);
+  pc::Video v;
+  for (auto& cell : v.cells) cell = {'#', 0x1E};
+  Frame(renderer, v, term);
+  const std::string dump = term.dump();
+  const int row = [&] {
+    for (int r = 1; r <= 20; ++r)
+      if (term.find(r, "Terminal too small: 60 x 20") > 0) return r;
+    return 0;
+  }();
+  ASSERT_GT(row, 0) << dump;
+  EXPECT_EQ(dump.find('#'), std::string::npos) << "the screen stays hidden";
+  EXPECT_NEAR(row, 10, 1);
+  const std::string line = "Terminal too small: 60 x 20";
+  EXPECT_EQ(term.find(row, line), 1 + (60 - static_cast<int>(line.size())) / 2);
+
+  v.cells[5] = {'Y', 0x1E};
+  std::string nothing;
+  renderer.render(v, nothing);
+  EXPECT_EQ(nothing, "");
+
+  term.resize(80, 25);
+  renderer.resize(80, 25);
+  Frame(renderer, v, term);
+  EXPECT_EQ(FirstDifference(v, term), "");
+}
+
+TEST(FrameRenderer, NoticeFitsTinyTerminals) {
+  for (int columns : {1, 10, 26, 79}) {
+    for (const auto& line : SmallTerminalNotice(columns, 3)) {
+      EXPECT_LE(static_cast<int>(line.size()), columns) << columns;
+    }
+  }
+  EXPECT_EQ(SmallTerminalNotice(79, 24)[0], "Terminal too small: 79 x 24");
+}
+
+}  // namespace
+}  // namespace zz::terminal

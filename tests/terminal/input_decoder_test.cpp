@@ -1,0 +1,263 @@
+#include "terminal/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace zz::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = InputDecoder::Clock;
+
+const Clock::time_point t0{};
+
+InputEvent Key(std::uint8_t ch) {
+  return KeyEvent(pc::OrdinaryKey(ch));
+}
+InputEvent Scan(std::uint8_t scan) {
+  return KeyEvent(pc::ExtendedKey(scan));
+}
+InputEvent Mouse(MouseReport::Action action, std::uint8_t button, int column, int row) {
+  return MouseEvent({action, button, column, row});
+}
+constexpr auto kPress = MouseReport::Action::kPress;
+constexpr auto kRelease = MouseReport::Action::kRelease;
+constexpr auto kMotion = MouseReport::Action::kMotion;
+
+std::string Printable(std::string_view bytes) {
+  std::ostringstream s;
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == 0x1b) {
+      s << "\\e";
+    } else if (c < 0x20 || c >= 0x7f) {
+      s << "\\x" << std::hex << int{c} << std::dec;
+    } else {
+      s << c;
+    }
+  }
+  return s.str();
+}
+
+std::string Describe(const std::vector<InputEvent>& events) {
+  std::ostringstream s;
+  for (const auto& e : events) {
+    if (e.kind == InputEvent::Kind::kKey) {
+      s << "[key " << int{e.key.ch} << "/" << int{e.key.scan} << "]";
+    } else {
+      s << "[mouse " << static_cast<int>(e.mouse.action) << " b" << int{e.mouse.button} << " "
+        << e.mouse.column << "," << e.mouse.row << "]";
+    }
+  }
+  return s.str();
+}
+
+// Decodes the bytes as they arrive in one read, and again one byte at a time at the same
+// moment; both must mean the same. Time then passes, so a trailing Esc is settled.
+std::vector<InputEvent> DecodeWhole(std::string_view bytes) {
+  InputDecoder d;
+  std::vector<InputEvent> out;
+  d.feed(bytes, t0, out);
+  d.expire(t0 + 1s, out);
+  return out;
+}
+std::vector<InputEvent> DecodeBytewise(std::string_view bytes) {
+  InputDecoder d;
+  std::vector<InputEvent> out;
+  for (char c : bytes) d.feed(std::string_view(&c, 1), t0, out);
+  d.expire(t0 + 1s, out);
+  return out;
+}
+
+struct Case {
+  const char* terminal;
+  std::string bytes;
+  std::vector<InputEvent> expected;
+};
+
+void RunTable(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    const auto whole = DecodeWhole(c.bytes);
+    EXPECT_EQ(Describe(whole), Describe(c.expected))
+        << c.terminal << " input \"" << Printable(c.bytes) << "\"";
+    EXPECT_EQ(Describe(DecodeBytewise(c.bytes)), Describe(c.expected))
+        << c.terminal << " input \"" << Printable(c.bytes) << "\" one byte at a time";
+  }
+}
+
+TEST(InputDecoder, CursorAndEditingKeysInEveryDialect) {
+  RunTable({
+      {"xterm", "\x1b[A", {Scan(72)}},        {"xterm", "\x1b[B", {Scan(80)}},
+      {"xterm", "\x1b[C", {Scan(77)}},        {"xterm", "\x1b[D", {Scan(75)}},
+      {"xterm", "\x1b[H", {Scan(71)}},        {"xterm", "\x1b[F", {Scan(79)}},
+      {"xterm app", "\x1bOA", {Scan(72)}},    {"xterm app", "\x1bOB", {Scan(80)}},
+      {"xterm app", "\x1bOH", {Scan(71)}},    {"xterm app", "\x1bOF", {Scan(79)}},
+      {"xterm", "\x1b[2~", {Scan(82)}},       {"xterm", "\x1b[3~", {Scan(83)}},
+      {"xterm", "\x1b[5~", {Scan(73)}},       {"xterm", "\x1b[6~", {Scan(81)}},
+      {"screen/tmux", "\x1b[1~", {Scan(71)}}, {"screen/tmux", "\x1b[4~", {Scan(79)}},
+      {"rxvt", "\x1b[7~", {Scan(71)}},        {"rxvt", "\x1b[8~", {Scan(79)}},
+      {"linux", "\x1b[1~", {Scan(71)}},       {"linux", "\x1b[4~", {Scan(79)}},
+  });
+}
+
+TEST(InputDecoder, ModifiedKeys) {
+  RunTable({
+      {"xterm/VTE Ctrl+Home", "\x1b[1;5H", {Scan(119)}},
+      {"xterm/VTE Ctrl+End", "\x1b[1;5F", {Scan(117)}},
+      {"xterm Ctrl+Left", "\x1b[1;5D", {Scan(115)}},
+      {"xterm Ctrl+Right", "\x1b[1;5C", {Scan(116)}},
+      {"xterm Ctrl+Up", "\x1b[1;5A", {Scan(141)}},
+      {"xterm Ctrl+PgUp", "\x1b[5;5~", {Scan(132)}},
+      {"xterm Ctrl+PgDn", "\x1b[6;5~", {Scan(118)}},
+      {"xterm Shift+Up", "\x1b[1;2A", {Scan(72)}},
+      {"xterm Alt+Up", "\x1b[1;3A", {Scan(152)}},
+      {"xterm Ctrl+Shift+Home", "\x1b[1;6H", {Scan(119)}},
+      {"xterm Ctrl+Delete", "\x1b[3;5~", {Scan(147)}},
+      {"old xterm Ctrl+Home", "\x1bO5H", {Scan(119)}},
+      {"tmux Ctrl+End", "\x1b[1;5F", {Scan(117)}},
+      {"rxvt Ctrl+Home", "\x1b[7^", {Scan(119)}},
+      {"rxvt Ctrl+End", "\x1b[8^", {Scan(117)}},
+      {"rxvt Ctrl+PgUp", "\x1b[5^", {Scan(132)}},
+      {"rxvt Ctrl+PgDn", "\x1b[6^", {Scan(118)}},
+      {"rxvt Ctrl+Left", "\x1bOd", {Scan(115)}},
+      {"rxvt Ctrl+Right", "\x1bOc", {Scan(116)}},
+      {"rxvt Shift+Up", "\x1b[a", {Scan(72)}},
+      {"rxvt Shift+Insert", "\x1b[2$", {Scan(82)}},
+      {"rxvt Alt+Up", "\x1b\x1b[A", {Scan(72)}},
+      {"Shift+Tab", "\x1b[Z", {Scan(15)}},
+  });
+}
+
+TEST(InputDecoder, FunctionKeys) {
+  RunTable({
+      {"xterm F1", "\x1bOP", {Scan(59)}},
+      {"xterm F4", "\x1bOS", {Scan(62)}},
+      {"xterm F5", "\x1b[15~", {Scan(63)}},
+      {"xterm F6", "\x1b[17~", {Scan(64)}},
+      {"xterm F10", "\x1b[21~", {Scan(68)}},
+      {"xterm F11", "\x1b[23~", {Scan(133)}},
+      {"xterm F12", "\x1b[24~", {Scan(134)}},
+      {"xterm Shift+F1", "\x1b[1;2P", {Scan(84)}},
+      {"xterm Ctrl+F5", "\x1b[15;5~", {Scan(98)}},
+      {"xterm Alt+F12", "\x1b[24;3~", {Scan(140)}},
+      {"rxvt F1", "\x1b[11~", {Scan(59)}},
+      {"rxvt F4", "\x1b[14~", {Scan(62)}},
+      {"rxvt Shift+F3", "\x1b[25~", {Scan(86)}},
+      {"rxvt Shift+F10", "\x1b[34~", {Scan(93)}},
+      {"rxvt Ctrl+F1", "\x1b[11^", {Scan(94)}},
+      {"linux F1", "\x1b[[A", {Scan(59)}},
+      {"linux F5", "\x1b[[E", {Scan(63)}},
+      {"older VTE Shift+F1", "\x1bO2P", {Scan(84)}},
+  });
+}
+
+TEST(InputDecoder, OrdinaryKeys) {
+  RunTable({
+      {"letter", "a", {Key('a')}},
+      {"text", "Qz9", {Key('Q'), Key('z'), Key('9')}},
+      {"Enter", "\r", {Key(13)}},
+      {"Tab", "\t", {Key(9)}},
+      {"Backspace as DEL", "\x7f", {Key(8)}},
+      {"Backspace as BS", "\x08", {Key(8)}},
+      {"Ctrl+A", "\x01", {Key(1)}},
+      {"Ctrl+]", "\x1d", {Key(29)}},
+      {"NUL from Ctrl+Space", std::string(1, '\0'), {}},
+      {"UTF-8 a umlaut", "\xC3\xA4", {Key(132)}},
+      {"UTF-8 light shade", "\xE2\x96\x91", {Key(176)}},
+      {"UTF-8 pound", "\xC2\xA3", {Key(156)}},
+      {"UTF-8 not in the code page", "\xE2\x82\xAC", {}},
+      {"UTF-8 emoji", "\xF0\x9F\x98\x80x", {Key('x')}},
+      {"broken UTF-8", "\xFF\xC3x", {Key('x')}},
+      {"Alt+X", "\x1bx", {Scan(45)}},
+      {"Alt+Q", "\x1bQ", {Scan(16)}},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       {Scan(120)}},
+      {"Alt+punctuation", "\x1b!", {}},
+      {"lone Esc", "\x1b", {Key(27)}},
+      {"Esc twice", "\x1b\x1b", {Key(27), Key(27)}},
+      {"Esc then Enter", "\x1b\r", {Key(27), Key(13)}},
+  });
+}
+
+TEST(InputDecoder, MouseReports) {
+  RunTable({
+      {"SGR motion", "\x1b[<35;10;5M", {Mouse(kMotion, 3, 10, 5)}},
+      {"SGR drag", "\x1b[<32;11;5M", {Mouse(kMotion, 0, 11, 5)}},
+      {"SGR left press", "\x1b[<0;3;4M", {Mouse(kPress, 0, 3, 4)}},
+      {"SGR left release", "\x1b[<0;3;4m", {Mouse(kRelease, 0, 3, 4)}},
+      {"SGR right click",
+       "\x1b[<2;80;25M\x1b[<2;80;25m",
+       {Mouse(kPress, 2, 80, 25), Mouse(kRelease, 2, 80, 25)}},
+      {"SGR with Ctrl", "\x1b[<16;3;4M", {Mouse(kPress, 0, 3, 4)}},
+      {"SGR wheel", "\x1b[<64;3;4M", {}},
+      {"SGR far cells", "\x1b[<35;300;120M", {Mouse(kMotion, 3, 300, 120)}},
+      {"X10 press and release",
+       "\x1b[M\x20\x25\x26\x1b[M\x23\x25\x26",
+       {Mouse(kPress, 0, 5, 6), Mouse(kRelease, 0, 5, 6)}},
+      {"mouse among keys", "a\x1b[<35;2;2Mb", {Key('a'), Mouse(kMotion, 3, 2, 2), Key('b')}},
+  });
+}
+
+TEST(InputDecoder, UnknownAndBrokenSequencesAreSwallowedWhole) {
+  RunTable({
+      {"unknown tilde key", "\x1b[99~x", {Key('x')}},
+      {"device attributes reply", "\x1b[?1;2c", {}},
+      {"focus in and out", "\x1b[I\x1b[O", {}},
+      {"bracketed paste", "\x1b[200~hi\x1b[201~", {Key('h'), Key('i')}},
+      {"unknown SS3", "\x1bOZy", {Key('y')}},
+      {"intermediate byte", "\x1b[1 qz", {Key('z')}},
+      {"sequence cut by a control byte", "\x1b[12\x01", {Key(1)}},
+      {"sequence cut by Esc", "\x1b[1;\x1b[B", {Scan(80)}},
+      {"unfinished CSI at the end", "\x1b[1;5", {}},
+      {"unfinished SS3 at the end", "\x1bO", {}},
+      {"unfinished mouse report", "\x1b[<35;1", {}},
+      {"SGR mouse with too few fields", "\x1b[<0;5M", {}},
+      {"long parameters", "\x1b[" + std::string(200, '9') + "~k", {Key('k')}},
+  });
+}
+
+TEST(InputDecoder, LoneEscWaitsForItsTimeout) {
+  InputDecoder d;
+  std::vector<InputEvent> out;
+  d.feed("\x1b", t0, out);
+  EXPECT_TRUE(out.empty());
+  ASSERT_TRUE(d.deadline().has_value());
+  EXPECT_EQ(*d.deadline(), t0 + InputDecoder::kEscapeTimeout);
+  EXPECT_GE(InputDecoder::kEscapeTimeout, 10ms);
+  EXPECT_LE(InputDecoder::kEscapeTimeout, 100ms);
+  d.expire(t0 + InputDecoder::kEscapeTimeout - 1ms, out);
+  EXPECT_TRUE(out.empty());
+  d.expire(t0 + InputDecoder::kEscapeTimeout, out);
+  EXPECT_EQ(Describe(out), Describe({Key(27)}));
+  EXPECT_FALSE(d.deadline().has_value());
+}
+
+TEST(InputDecoder, SequenceSplitAcrossReadsWithinTheTimeout) {
+  InputDecoder d;
+  std::vector<InputEvent> out;
+  d.feed("\x1b", t0, out);
+  d.feed("[1;5", t0 + 5ms, out);
+  d.feed("H", t0 + 12ms, out);
+  EXPECT_EQ(Describe(out), Describe({Scan(119)}));
+}
+
+TEST(InputDecoder, EscTypedBeforeSlowKeysIsAnEsc) {
+  InputDecoder d;
+  std::vector<InputEvent> out;
+  d.feed("\x1b", t0, out);
+  d.feed("[B", t0 + 200ms, out);
+  EXPECT_EQ(Describe(out), Describe({Key(27), Key('['), Key('B')}));
+}
+
+TEST(InputDecoder, TerminfoSequencesFillGaps) {
+  InputDecoder d({{"\x1b[99~", pc::ExtendedKey(59)}, {"\x1bOZ", pc::ExtendedKey(79)}});
+  std::vector<InputEvent> out;
+  d.feed("\x1b[99~\x1b[98~\x1bOZ\x1b[A", t0, out);
+  EXPECT_EQ(Describe(out), Describe({Scan(59), Scan(79), Scan(72)}));
+}
+
+}  // namespace
+}  // namespace zz::terminal

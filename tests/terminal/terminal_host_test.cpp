@@ -1,0 +1,166 @@
+// The host on a pseudo-terminal: the test plays the terminal, writing what a user types
+// and reading what the host shows through a terminal emulator.
+#include "terminal/terminal_host.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "pc/displays.h"
+#include "terminal/vterm_screen.h"
+
+namespace zz::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Pty {
+ public:
+  Pty() {
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) std::abort();
+    reader_ = std::thread([this] { drain(); });
+  }
+  ~Pty() {
+    stop_ = true;
+    reader_.join();
+    close(slave_);
+    close(master_);
+  }
+  int slave() const { return slave_; }
+  void type(std::string_view bytes) const {
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::abort();
+  }
+  template <typename F>
+  auto withScreen(F f) {
+    std::lock_guard lock(mutex_);
+    return f(screen_);
+  }
+  // Waits until the screen shows what the predicate looks for.
+  template <typename F>
+  bool waitFor(F f) {
+    for (int i = 0; i < 500; ++i) {
+      if (withScreen(f)) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+ private:
+  void drain() {
+    std::array<char, 4096> buffer{};
+    while (!stop_) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      const ssize_t n = read(master_, buffer.data(), buffer.size());
+      if (n <= 0) continue;
+      std::lock_guard lock(mutex_);
+      screen_.write({buffer.data(), static_cast<std::size_t>(n)});
+    }
+  }
+  int master_ = -1;
+  int slave_ = -1;
+  std::mutex mutex_;
+  testing::EmulatedTerminal screen_{80, 25};
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+};
+
+struct HostOnPty {
+  explicit HostOnPty(bool mouse)
+      : tty(pty.slave(), pty.slave()),
+        host(tty, Capabilities{ColourDepth::kTrueColour, mouse, false}),
+        machine(host, pc::AnswersFor(pc::Display::VgaColour)) {
+    host.attach(machine);
+    if (!host.open()) std::abort();
+  }
+  Pty pty;
+  Tty tty;
+  TerminalHost host;
+  pc::Machine machine;
+};
+
+TEST(TerminalHost, KeysTypedAheadAreNeverLost) {
+  HostOnPty h(false);
+  std::string typed;
+  for (int i = 0; i < 150; ++i) typed.push_back(static_cast<char>('a' + i % 26));
+  h.pty.type(typed);
+  std::string got;
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (got.size() < typed.size() && std::chrono::steady_clock::now() < until) {
+    if (auto key = h.machine.readKeyNoWait()) got.push_back(static_cast<char>(key->ch));
+    EXPECT_LE(h.machine.keyboard.size(), pc::Keyboard::kCapacity);
+  }
+  EXPECT_EQ(got, typed);
+}
+
+TEST(TerminalHost, PollingWithNothingToReadSleepsTillTheNextTick) {
+  HostOnPty h(false);
+  int polls = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < 500ms) {
+    EXPECT_FALSE(h.machine.readKeyNoWait().has_value());
+    ++polls;
+  }
+  // Half a second holds 9 or 10 ticks; a host that spun would poll millions of times.
+  EXPECT_GE(polls, 5);
+  EXPECT_LE(polls, 14);
+}
+
+TEST(TerminalHost, ShowsTheScreenWhenThereIsNothingToRead) {
+  HostOnPty h(false);
+  h.machine.video.cells[static_cast<std::size_t>(pc::CellIndex(3, 5))] = {0xDB, 0x4E};
+  h.machine.readKeyNoWait();
+  EXPECT_TRUE(h.pty.waitFor([](auto& s) { return s.cell(3, 5).glyph == U'█'; }));
+  h.pty.withScreen([](auto& s) {
+    EXPECT_TRUE(s.altScreen());
+    EXPECT_FALSE(s.cursorVisible());
+    EXPECT_TRUE(s.cell(3, 5).fg.rgbIs(0xFF, 0xFF, 0x55));
+    EXPECT_TRUE(s.cell(3, 5).bg.rgbIs(0xAA, 0, 0));
+    return 0;
+  });
+}
+
+TEST(TerminalHost, MouseReportsMoveTheDriverAndTheTerminalIsGivenBack) {
+  HostOnPty h(true);
+  EXPECT_TRUE(h.machine.mouse.installed);
+  EXPECT_EQ(h.machine.mouse.reportedButtons, 2);
+  pc::MouseRegisters reset{0, 0, 0, 0};
+  h.machine.mouse.call(reset);
+  const int row = h.machine.mouse.row();
+  h.pty.type("\x1b[<35;10;10M\x1b[<35;10;12M\x1b[<0;10;12M\x1b[<0;10;12m");
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (h.machine.mouse.releaseCount(0) == 0 && std::chrono::steady_clock::now() < until)
+    h.machine.readKeyNoWait();
+  EXPECT_EQ(h.machine.mouse.releaseCount(0), 1);
+  EXPECT_EQ(h.machine.mouse.row(), row + 2);
+  EXPECT_TRUE(h.machine.keyboard.empty()) << "mouse reports are no keys";
+  EXPECT_TRUE(h.pty.waitFor([](auto& s) { return s.mouseMode() == 3 && s.altScreen(); }));
+
+  h.host.close();
+  EXPECT_TRUE(h.pty.waitFor(
+      [](auto& s) { return s.mouseMode() == 0 && !s.altScreen() && s.cursorVisible(); }));
+}
+
+TEST(TerminalHost, EscAloneArrivesAfterItsTimeout) {
+  HostOnPty h(false);
+  h.pty.type("\x1b");
+  std::optional<pc::KeyStroke> key;
+  const auto start = std::chrono::steady_clock::now();
+  while (!key && std::chrono::steady_clock::now() - start < 5s) key = h.machine.readKeyNoWait();
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(*key, pc::OrdinaryKey(27));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, InputDecoder::kEscapeTimeout);
+}
+
+}  // namespace
+}  // namespace zz::terminal

@@ -1,0 +1,205 @@
+// The speaker's tones as sound: rendered through the tone player into a WAV file, which
+// is then read back and measured.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include "pc/speaker.h"
+#include "support/temp_dir.h"
+#include "terminal/bell_gate.h"
+#include "terminal/console_devices.h"
+#include "terminal/tone_player.h"
+#include "terminal/tone_track.h"
+
+namespace zz::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = TonePlayer::Clock;
+
+constexpr int kRate = 48000;
+const Clock::duration kTick = std::chrono::nanoseconds(54'925'493);  // 65536 / 1193182 s
+
+// A sound device that keeps what it plays in memory and writes it out as a WAV file when
+// finished. It can take back samples not yet "played" (all of them, here).
+class WavFileSink final : public PcmSink {
+ public:
+  explicit WavFileSink(std::string path) : path_(std::move(path)) {}
+  int sampleRate() const override { return kRate; }
+  bool open() override { return true; }
+  bool write(std::span<const std::int16_t> samples) override {
+    std::lock_guard lock(mutex_);
+    samples_.insert(samples_.end(), samples.begin(), samples.end());
+    return true;
+  }
+  std::int64_t unwrite(std::int64_t n) override {
+    std::lock_guard lock(mutex_);
+    const auto taken = std::min<std::int64_t>(n, static_cast<std::int64_t>(samples_.size()));
+    samples_.resize(samples_.size() - static_cast<std::size_t>(taken));
+    return taken;
+  }
+  void finish() override {
+    std::lock_guard lock(mutex_);
+    std::ofstream out(path_, std::ios::binary);
+    auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto bytes = static_cast<std::uint32_t>(samples_.size() * 2);
+    out.write("RIFF", 4);
+    put32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(kRate);
+    put32(kRate * 2);
+    put16(2);
+    put16(16);
+    out.write("data", 4);
+    put32(bytes);
+    out.write(reinterpret_cast<const char*>(samples_.data()), static_cast<std::streamsize>(bytes));
+  }
+
+ private:
+  std::string path_;
+  std::mutex mutex_;
+  std::vector<std::int16_t> samples_;
+};
+
+struct Wav {
+  int rate = 0;
+  std::vector<std::int16_t> samples;
+};
+
+Wav ReadWav(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  Wav wav;
+  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+    return wav;
+  std::uint32_t rate = 0, size = 0;
+  std::memcpy(&rate, bytes.data() + 24, 4);
+  std::memcpy(&size, bytes.data() + 40, 4);
+  wav.rate = static_cast<int>(rate);
+  wav.samples.resize(size / 2);
+  std::memcpy(wav.samples.data(), bytes.data() + 44, wav.samples.size() * 2);
+  return wav;
+}
+
+// The frequency of a square wave: rising edges per second over the whole cycles.
+double Frequency(std::span<const std::int16_t> s, int rate) {
+  std::vector<std::size_t> rises;
+  for (std::size_t i = 1; i < s.size(); ++i)
+    if (s[i - 1] < 0 && s[i] >= 0) rises.push_back(i);
+  if (rises.size() < 2) return 0;
+  return static_cast<double>(rises.size() - 1) * rate /
+         static_cast<double>(rises.back() - rises.front());
+}
+
+double Hz(std::uint16_t divisor) {
+  pc::Speaker speaker{divisor, true};
+  return speaker.frequencyHz();
+}
+
+TEST(ToneTrack, SquareWaveOfTheSpeakersFrequency) {
+  ToneTrack track(kRate, Hz(1190));
+  std::vector<std::int16_t> samples(kRate);
+  ASSERT_EQ(track.render(samples), samples.size());
+  EXPECT_NEAR(Frequency(samples, kRate), 1002.67, 0.5);
+  const auto high = std::count(samples.begin(), samples.end(), ToneTrack::kAmplitude);
+  EXPECT_NEAR(static_cast<double>(high) / kRate, 0.5, 0.01);
+}
+
+TEST(ToneTrack, StopsAtItsLength) {
+  ToneTrack track(kRate, 440);
+  std::vector<std::int16_t> chunk(1000);
+  EXPECT_EQ(track.render(chunk), 1000u);
+  track.setLength(1500);
+  EXPECT_EQ(track.render(chunk), 500u);
+  EXPECT_TRUE(track.finished());
+  EXPECT_EQ(track.render(chunk), 0u);
+  track.setLength(1200);  // switched off before what was rendered ahead
+  EXPECT_EQ(track.overshoot(), 300);
+}
+
+TEST(TonePlayer, OneSecondToneRenderedToAFile) {
+  testing::TempDir dir;
+  const auto file = dir / "tone.wav";
+  {
+    TonePlayer player(std::make_unique<WavFileSink>(file.string()));
+    const auto t = Clock::now();
+    player.start(Hz(1190), t);  // Tone(1000, 18): divisor 1190000 / 1000
+    player.stop(t + 18 * kTick);
+    player.drain();
+  }
+  const Wav wav = ReadWav(file);
+  ASSERT_EQ(wav.rate, kRate);
+  EXPECT_NEAR(static_cast<double>(wav.samples.size()) / kRate, 0.98866, 0.0005);
+  EXPECT_NEAR(Frequency(wav.samples, kRate), 1002.67, 0.5);
+}
+
+TEST(TonePlayer, ThreeTonesFollowOneAnother) {
+  testing::TempDir dir;
+  const auto file = dir / "tones.wav";
+  {
+    TonePlayer player(std::make_unique<WavFileSink>(file.string()));
+    const auto t = Clock::now();
+    player.start(Hz(2000), t);
+    player.start(Hz(4000), t + 2 * kTick);  // a new divisor while sounding
+    player.stop(t + 3 * kTick);
+    player.start(Hz(1000), t + 3 * kTick);
+    player.stop(t + 5 * kTick);
+    player.drain();
+  }
+  const Wav wav = ReadWav(file);
+  const auto tick = static_cast<std::size_t>(std::llround(kRate * 0.054925493));
+  ASSERT_NEAR(static_cast<double>(wav.samples.size()), 5.0 * tick, 3);
+  const std::span<const std::int16_t> all(wav.samples);
+  EXPECT_NEAR(Frequency(all.subspan(0, 2 * tick), kRate), Hz(2000), 1);
+  EXPECT_NEAR(Frequency(all.subspan(2 * tick, tick), kRate), Hz(4000), 2);
+  EXPECT_NEAR(Frequency(all.subspan(3 * tick, 2 * tick), kRate), Hz(1000), 1);
+}
+
+TEST(TonePlayer, WhatWasWrittenAheadOfTheStopIsTakenBack) {
+  testing::TempDir dir;
+  const auto file = dir / "short.wav";
+  {
+    TonePlayer player(std::make_unique<WavFileSink>(file.string()));
+    const auto t = Clock::now();
+    player.start(Hz(1190), t);
+    std::this_thread::sleep_for(150ms);  // the player runs on while the tone is open
+    player.stop(t + kTick);
+    player.drain();
+  }
+  const Wav wav = ReadWav(file);
+  EXPECT_NEAR(static_cast<double>(wav.samples.size()) / kRate, 0.054925, 0.0005);
+}
+
+TEST(BellGate, OneRingPerBeep) {
+  BellGate gate;
+  const auto t = Clock::now();
+  int rings = 0;
+  // The three tones of an error, one after the other.
+  for (int i = 0; i < 3; ++i) {
+    rings += gate.toneStarts(t + i * kTick);
+    gate.toneStops(t + (i + 1) * kTick);
+  }
+  EXPECT_EQ(rings, 1);
+  // A second error a second later rings again.
+  EXPECT_TRUE(gate.toneStarts(t + 1s));
+  EXPECT_FALSE(gate.toneStarts(t + 1s + kTick)) << "still sounding";
+}
+
+TEST(KeyRepeat, TypematicCodesAsConsoleTimes) {
+  EXPECT_EQ(TypematicTiming(0, 0), (RepeatTiming{250, 33}));     // 30 a second
+  EXPECT_EQ(TypematicTiming(3, 31), (RepeatTiming{1000, 500}));  // 2 a second
+  EXPECT_EQ(TypematicTiming(1, 12), (RepeatTiming{500, 100}));   // 10 a second
+  EXPECT_EQ(TypematicTiming(2, 28), (RepeatTiming{750, 400}));   // SetKeyRate's slowest, 2
+}
+
+}  // namespace
+}  // namespace zz::terminal
