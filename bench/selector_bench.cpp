@@ -57,7 +57,13 @@ void CursorMoveTime(benchmark::State& state) {
     state.SkipWithError(("a cursor move took " + std::to_string(median) + " us (median)").c_str());
   }
 }
-BENCHMARK(CursorMoveTime)->ArgName("presented")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// A fixed, large number of keys, so that the median is taken over a warm steady state.
+BENCHMARK(CursorMoveTime)
+    ->ArgName("presented")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
 
 // One kind of change: the keys that lead to it, then the key that makes it each time.
 struct Change {

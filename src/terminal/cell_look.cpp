@@ -1,6 +1,7 @@
 #include "terminal/cell_look.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "terminal/cp437.h"
 
@@ -46,7 +47,9 @@ void MonochromeLook(CellLook& look, Rgb ink, Rgb ground) {
 }
 
 void AppendNumber(std::string& out, int n) {
-  out += std::to_string(n);
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
 }
 
 void AppendColour(std::string& out, const PenColour& c, bool background, ColourDepth depth) {
@@ -107,20 +110,25 @@ void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColourDep
   const bool reset = (fromBold && !toBold) || (from.underline && !to.underline) ||
                      (from.reverse && !to.reverse) || (from.blink && !to.blink);
   const Pen base = reset ? Pen{} : from;
-  std::string params;
-  if (reset) params += ";0";
-  if (toBold && !ShowsBold(base, depth)) params += ";1";
-  if (to.underline && !base.underline) params += ";4";
-  if (to.blink && !base.blink) params += ";5";
-  if (to.reverse && !base.reverse) params += ";7";
+  // The parameters go straight into the output, each after a ';'; the first ';' is taken
+  // out again at the end, and nothing stays when no parameter was needed.
+  const std::size_t start = out.size();
+  out += "\x1b[";
+  if (reset) out += ";0";
+  if (toBold && !ShowsBold(base, depth)) out += ";1";
+  if (to.underline && !base.underline) out += ";4";
+  if (to.blink && !base.blink) out += ";5";
+  if (to.reverse && !base.reverse) out += ";7";
   // Bold changes how some terminals draw the dark colours, so an 8-colour foreground is
   // sent again whenever boldness changed.
   if (to.fg != base.fg || (depth == ColourDepth::k8 && fromBold != toBold))
-    AppendColour(params, to.fg, false, depth);
-  if (to.bg != base.bg) AppendColour(params, to.bg, true, depth);
-  if (params.empty()) return;
-  out += "\x1b[";
-  out.append(params, 1, std::string::npos);
+    AppendColour(out, to.fg, false, depth);
+  if (to.bg != base.bg) AppendColour(out, to.bg, true, depth);
+  if (out.size() == start + 2) {
+    out.resize(start);
+    return;
+  }
+  out.erase(start + 2, 1);
   out.push_back('m');
 }
 

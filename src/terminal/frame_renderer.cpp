@@ -73,6 +73,18 @@ void FrameRenderer::put(std::string& body, int index, const CellLook& look) {
   if (cursorColumn_ < 0) cursorRow_ = -1;
 }
 
+void FrameRenderer::workOutAttributeLooks(const pc::Video& video) {
+  for (int attr = 0; attr < 256; ++attr) {
+    const CellLook look = LookOf({'A', static_cast<std::uint8_t>(attr)}, video, depth_);
+    attributeLooks_[static_cast<std::size_t>(attr)] = {look.pen, look.glyph != Cp437Glyph('A')};
+  }
+}
+
+CellLook FrameRenderer::lookOf(pc::Cell cell) const {
+  const AttributeLook& a = attributeLooks_[cell.attr];
+  return {a.hidesGlyph ? U' ' : Cp437Glyph(cell.ch), a.pen};
+}
+
 void FrameRenderer::renderNotice(std::string& out) {
   std::string body = kClearAll;
   pen_ = Pen{};
@@ -95,12 +107,12 @@ void FrameRenderer::render(const pc::Video& video, std::string& out) {
     whole_ = false;
     return;
   }
-  if (!whole_ && video.cells == lastCells_ && video.palette == lastPalette_ &&
-      video.blink == lastBlink_)
-    return;
-  lastCells_ = video.cells;
-  lastPalette_ = video.palette;
-  lastBlink_ = video.blink;
+  // While the palette and the blink switch stay as they were, a cell whose character and
+  // attribute are unchanged still looks as the terminal shows it; only the others need
+  // their look worked out.
+  const bool sameColours = !whole_ && video.palette == lastPalette_ && video.blink == lastBlink_;
+  if (sameColours && video.cells == lastCells_) return;
+  if (!sameColours) workOutAttributeLooks(video);
   std::string body;
   if (whole_) {
     body = kClearAll;
@@ -108,10 +120,15 @@ void FrameRenderer::render(const pc::Video& video, std::string& out) {
     cursorRow_ = cursorColumn_ = -1;
   }
   for (int i = 0; i < pc::kCellCount; ++i) {
-    const CellLook look = LookOf(video.cells[static_cast<std::size_t>(i)], video, depth_);
-    if (!whole_ && look == shown_[static_cast<std::size_t>(i)]) continue;
+    const auto at = static_cast<std::size_t>(i);
+    if (sameColours && video.cells[at] == lastCells_[at]) continue;
+    const CellLook look = lookOf(video.cells[at]);
+    if (!whole_ && look == shown_[at]) continue;
     put(body, i, look);
   }
+  lastCells_ = video.cells;
+  lastPalette_ = video.palette;
+  lastBlink_ = video.blink;
   whole_ = false;
   if (body.empty()) return;
   out += kBeginFrame;

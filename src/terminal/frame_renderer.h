@@ -32,6 +32,9 @@ class FrameRenderer {
   void renderNotice(std::string& out);
   void moveTo(std::string& body, int row, int column);
   void put(std::string& body, int index, const CellLook& look);
+  // The look of a cell through the attribute looks worked out for the present colours.
+  CellLook lookOf(pc::Cell cell) const;
+  void workOutAttributeLooks(const pc::Video& video);
 
   ColourDepth depth_;
   int columns_ = pc::kColumns;
@@ -43,6 +46,13 @@ class FrameRenderer {
   std::array<std::uint8_t, 16> lastPalette_{};
   bool lastBlink_ = false;
   Pen pen_{};
+  // The look of each attribute under the present palette and blink switch, and whether
+  // it hides the character (ink the colour of its ground on a monochrome terminal).
+  struct AttributeLook {
+    Pen pen;
+    bool hidesGlyph = false;
+  };
+  std::array<AttributeLook, 256> attributeLooks_{};
   // The terminal's cursor, 0-based; -1 when unknown.
   int cursorRow_ = -1;
   int cursorColumn_ = -1;
