@@ -5,10 +5,13 @@
 #include <array>
 
 #include "e2e/screens.h"
-#include "e2e/terminal_session.h"
+#include "support/pty_session.h"
 
 namespace zz::e2e {
 namespace {
+
+using testing::PtyOptions;
+using testing::PtySession;
 
 struct Rgb {
   int r, g, b;
@@ -59,9 +62,9 @@ std::string FirstWrongCell(const testing::EmulatedTerminal& s, const std::array<
 }
 
 TEST(ColourPatch, EveryCombinationInItsColours) {
-  TerminalSession session;
+  PtySession session;
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
-  session.send("\r");
+  session.type("\r");
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }))
       << session.screen().dump();
   EXPECT_EQ(FirstWrongCell(session.screen(), kStandard), "");
@@ -69,12 +72,12 @@ TEST(ColourPatch, EveryCombinationInItsColours) {
 
 TEST(ColourPatch, ThePaletteOfTheConfigurationFileRecoloursThePatch) {
   // Text colour 1 shown as pure red (rgbRGB 100100), 14 as dark green (000010).
-  TerminalSession session(SessionOptions::WithFile(
+  PtySession session(PtyOptions::WithFile(
       "QZ0.CFG", "COLOR_PALETTE 0,36,2,3,4,5,20,7,56,57,58,59,60,61,2,63\r\n"));
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
   // The program's own screens show the default palette.
   EXPECT_TRUE(Is(session.screen().cell(7, 31).bg, kStandard[15]));
-  session.send("\r");
+  session.type("\r");
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }))
       << session.screen().dump();
   auto colours = kStandard;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/terminal_session.h"
+#include "support/pty_session.h"
 
 namespace zz::e2e {
 namespace {
@@ -33,7 +33,7 @@ Result RunWithoutTerminal(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "zurazore");
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(ProgramPath(), argv.data());
+    execv(testing::ProgramPath(), argv.data());
     _exit(127);
   }
   close(out[1]);

@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "e2e/screens.h"
-#include "e2e/terminal_session.h"
+#include "support/pty_session.h"
 
 namespace zz::e2e {
 namespace {
 
+using testing::PtySession;
+using namespace std::chrono_literals;
+
 TEST(Idle, WaitingUsesWellUnderOnePercentOfACore) {
-  TerminalSession session;
+  PtySession session;
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsMainMenu(s); }));
   session.pump(300ms);  // start-up is done
   const double before = session.cpuSeconds();
@@ -25,7 +28,7 @@ TEST(Idle, WaitingUsesWellUnderOnePercentOfACore) {
 }
 
 TEST(Idle, AKeystrokeIsAnsweredWithoutWaitingForATick) {
-  TerminalSession session;
+  PtySession session;
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
   std::vector<double> latencies;
   for (int i = 0; i < 11; ++i) {
@@ -33,7 +36,7 @@ TEST(Idle, AKeystrokeIsAnsweredWithoutWaitingForATick) {
     session.pump(std::chrono::milliseconds(13 + 7 * i));
     const int target = i % 2 == 0 ? 2 : 1;
     const auto sent = std::chrono::steady_clock::now();
-    session.send(target == 2 ? "\x1b[B" : "\x1b[A");
+    session.type(target == 2 ? "\x1b[B" : "\x1b[A");
     ASSERT_TRUE(session.waitFor([&](auto& s) { return MenuWithHighlightOn(s, target); }));
     latencies.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "e2e/screens.h"
-#include "e2e/terminal_session.h"
+#include "support/pty_session.h"
 #include "terminal/vterm_screen.h"
 
 namespace zz::e2e {
 namespace {
+
+using testing::PtySession;
+using namespace std::chrono_literals;
 
 std::string Printable(std::string_view bytes) {
   std::string out;
@@ -45,12 +48,12 @@ TEST(Keys, EveryDialectMovesTheHighlight) {
       {"unknown sequence", "\x1b[99~", 1},
       {"Down twice at once", "\x1b[B\x1b[B", 3},
   };
-  TerminalSession session;
+  PtySession session;
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }))
       << session.screen().dump();
   for (const auto& step : kSteps) {
     const std::size_t before = session.outputSize();
-    session.send(step.bytes);
+    session.type(step.bytes);
     EXPECT_TRUE(session.waitFor([&](auto& s) { return MenuWithHighlightOn(s, step.item); }))
         << step.key << " input \"" << Printable(step.bytes) << "\"";
     // Nothing else: no stray characters typed as text, no quit.
@@ -64,18 +67,18 @@ TEST(Keys, EveryDialectMovesTheHighlight) {
 }
 
 TEST(Keys, LoneEscQuits) {
-  TerminalSession session;
+  PtySession session;
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsMainMenu(s); }));
-  session.send("\x1b");
+  session.type("\x1b");
   const auto status = session.waitExit();
   ASSERT_TRUE(status.has_value()) << "Esc alone did not end the program";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
 TEST(Keys, LowerCaseQQuits) {
-  TerminalSession session;
+  PtySession session;
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsMainMenu(s); }));
-  session.send("q");
+  session.type("q");
   const auto status = session.waitExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;

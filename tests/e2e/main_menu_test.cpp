@@ -1,13 +1,17 @@
 // The main menu as it appears in terminals of each colour depth.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e/screens.h"
-#include "e2e/terminal_session.h"
+#include "support/pty_session.h"
 
 namespace zz::e2e {
 namespace {
 
 using testing::EmulatedTerminal;
+using testing::PtyOptions;
+using testing::PtySession;
 
 void ExpectColours(const EmulatedTerminal& s, int row, int column, int length,
                    std::array<int, 3> fg, std::array<int, 3> bg) {
@@ -29,7 +33,7 @@ constexpr std::array<int, 3> kBlack = {0, 0, 0};
 constexpr std::array<int, 3> kWhite = {0xFF, 0xFF, 0xFF};
 
 TEST(MainMenu, TextsFrameAndHighlightIn24BitColour) {
-  TerminalSession session(SessionOptions::Sized(100, 30));
+  PtySession session(PtyOptions::Sized(100, 30));
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsMainMenu(s); })) << session.screen().dump();
   const auto& s = session.screen();
   EXPECT_TRUE(s.altScreen());
@@ -63,7 +67,7 @@ TEST(MainMenu, TextsFrameAndHighlightIn24BitColour) {
     EXPECT_EQ(cell.glyph, U' ') << row << "," << column;
     EXPECT_TRUE(cell.bg.isDefault) << row << "," << column;
   }
-  EXPECT_TRUE(session.directory().exists("QZ0.CFG"));
+  EXPECT_TRUE(std::filesystem::exists(session.directory() / "QZ0.CFG"));
 }
 
 TEST(MainMenu, FewerColoursOrNone) {
@@ -83,7 +87,7 @@ TEST(MainMenu, FewerColoursOrNone) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.term);
-    TerminalSession session(SessionOptions::Terminal(c.term, c.colourTerm));
+    PtySession session(PtyOptions::Terminal(c.term, c.colourTerm));
     ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }))
         << session.screen().dump();
     const auto highlight = session.screen().cell(7, 31);
@@ -102,13 +106,13 @@ TEST(MainMenu, FewerColoursOrNone) {
 }
 
 TEST(MainMenu, DigitSwitchesTheConfigurationFile) {
-  TerminalSession session;
+  PtySession session;
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsMainMenu(s); }));
-  session.send("5");
+  session.type("5");
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsMainMenu(s, '5'); }))
       << session.screen().dump();
   EXPECT_EQ(HighlightedItem(session.screen()), 1);
-  EXPECT_TRUE(session.directory().exists("QZ5.CFG"));
+  EXPECT_TRUE(std::filesystem::exists(session.directory() / "QZ5.CFG"));
 }
 
 }  // namespace

@@ -4,20 +4,24 @@
 #include <gtest/gtest.h>
 
 #include "e2e/screens.h"
-#include "e2e/terminal_session.h"
+#include "support/pty_session.h"
 
 namespace zz::e2e {
 namespace {
 
+using testing::PtyOptions;
+using testing::PtySession;
+using namespace std::chrono_literals;
+
 TEST(PaletteSelector, RegisterChangeRecoloursAndErrorsRingOnce) {
-  SessionOptions options;
+  PtyOptions options;
   // No sound device: the sound library finds no configuration.
   options.environment.emplace_back("ALSA_CONFIG_PATH", "/nonexistent/asound.conf");
-  TerminalSession session(options);
+  PtySession session(options);
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
-  session.send("\r");
+  session.type("\r");
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }));
-  session.send("p");
+  session.type("p");
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsPaletteSelector(s); }))
       << session.screen().dump();
   const auto& s = session.screen();
@@ -25,22 +29,22 @@ TEST(PaletteSelector, RegisterChangeRecoloursAndErrorsRingOnce) {
   ASSERT_TRUE(s.cell(2, 1).bg.rgbIs(0, 0, 0));
 
   // Right on entry 0: text colour 0 becomes palette value 1, blue, wherever it shows.
-  session.send("\x1b[C");
+  session.type("\x1b[C");
   EXPECT_TRUE(session.waitFor([](auto& t) {
     return t.cell(5, 1).bg.rgbIs(0, 0, 0xAA) && t.cell(2, 1).bg.rgbIs(0, 0, 0xAA);
   })) << "palette register 0 changed, the black cells should be blue";
 
   // A key without a function: three tones, one ring.
   ASSERT_EQ(s.bells(), 0);
-  session.send("x");
+  session.type("x");
   ASSERT_TRUE(session.waitFor([](auto& t) { return t.bells() > 0; }));
   session.pump(500ms);
   EXPECT_EQ(s.bells(), 1);
-  session.send("x");
+  session.type("x");
   session.pump(500ms);
   EXPECT_EQ(s.bells(), 2);
 
-  session.send("\x1b");
+  session.type("\x1b");
   EXPECT_TRUE(session.waitFor([](auto& t) { return ShowsColourSelector(t); }));
 }
 

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "e2e/screens.h"
-#include "e2e/terminal_session.h"
+#include "support/pty_session.h"
 
 namespace zz::e2e {
 namespace {
+
+using testing::PtyOptions;
+using testing::PtySession;
+using namespace std::chrono_literals;
 
 bool ShowsNotice(const testing::EmulatedTerminal& s, const std::string& size) {
   for (int row = 1; row <= s.rows(); ++row)
@@ -14,7 +18,7 @@ bool ShowsNotice(const testing::EmulatedTerminal& s, const std::string& size) {
 }
 
 TEST(Resize, SmallTerminalShowsItsSizeUntilItIsLargeEnough) {
-  TerminalSession session(SessionOptions::Sized(60, 20));
+  PtySession session(PtyOptions::Sized(60, 20));
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsNotice(s, "60 x 20"); }))
       << session.screen().dump();
   EXPECT_FALSE(ShowsMainMenu(session.screen()));
@@ -29,7 +33,7 @@ TEST(Resize, SmallTerminalShowsItsSizeUntilItIsLargeEnough) {
 
   // Keys still reach the program meanwhile; the screen shows their effect once there is
   // room for it.
-  session.send("\x1b[B");
+  session.type("\x1b[B");
   session.pump(100ms);
   session.resize(100, 40);
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 2); }))
@@ -39,7 +43,7 @@ TEST(Resize, SmallTerminalShowsItsSizeUntilItIsLargeEnough) {
 }
 
 TEST(Resize, GrowingDrawsTheScreenWhole) {
-  TerminalSession session;
+  PtySession session;
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
   session.resize(120, 50);
   // A terminal that grows may lose or garble what it showed; the program draws it again.

@@ -7,10 +7,14 @@
 #include <csignal>
 
 #include "e2e/screens.h"
-#include "e2e/terminal_session.h"
+#include "support/pty_session.h"
 
 namespace zz::e2e {
 namespace {
+
+using testing::PtyOptions;
+using testing::PtySession;
+using namespace std::chrono_literals;
 
 std::string Printable(std::string_view bytes) {
   std::string out;
@@ -18,7 +22,7 @@ std::string Printable(std::string_view bytes) {
   return out;
 }
 
-void ExpectTerminalGivenBack(const TerminalSession& session, const char* how) {
+void ExpectTerminalGivenBack(const PtySession& session, const char* how) {
   const auto& s = session.screen();
   EXPECT_FALSE(s.altScreen()) << how;
   EXPECT_TRUE(s.cursorVisible()) << how;
@@ -42,10 +46,15 @@ TEST(Restore, EveryWayOfEndingGivesTheTerminalBack) {
       {"SIGQUIT", "", SIGQUIT, -1},
       {"SIGSEGV", "", SIGSEGV, -1},
   };
+  PtyOptions options;
+#ifdef ZZ_SANITIZED
+  // The sanitizer ends its report of the crash by aborting, whatever the caller's options.
+  options.environment.emplace_back("ASAN_OPTIONS", "abort_on_error=1");
+#endif
   for (const auto& c : kCases) {
-    TerminalSession session;
+    PtySession session(options);
     ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsMainMenu(s); })) << c.how;
-    if (!c.keys.empty()) session.send(c.keys);
+    if (!c.keys.empty()) session.type(c.keys);
     if (c.signal != 0) session.signal(c.signal);
     const auto status = session.waitExit();
     ASSERT_TRUE(status.has_value()) << c.how << " did not end the program\n"
@@ -76,12 +85,12 @@ TEST(Restore, EveryWayOfEndingGivesTheTerminalBack) {
 TEST(Restore, CtrlZSuspendsAndTheScreenComesBackWhole) {
   for (const char* how : {"Ctrl+Z", "SIGTSTP"}) {
     SCOPED_TRACE(how);
-    TerminalSession session;
+    PtySession session;
     ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
-    session.send("\x1b[B");
+    session.type("\x1b[B");
     ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 2); }));
     if (std::string_view(how) == "Ctrl+Z") {
-      session.send("\x1a");
+      session.type("\x1a");
     } else {
       session.signal(SIGTSTP);
     }
@@ -95,24 +104,24 @@ TEST(Restore, CtrlZSuspendsAndTheScreenComesBackWhole) {
         << session.screen().dump();
     EXPECT_FALSE(session.screen().cursorVisible());
     EXPECT_EQ(session.screen().mouseMode(), 3);
-    session.send("\x1b[A");
+    session.type("\x1b[A");
     EXPECT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }))
         << "keys work after the resume";
   }
 }
 
 TEST(Restore, WithoutJobControlCtrlZLeavesTheScreenAlone) {
-  SessionOptions options;
+  PtyOptions options;
   options.jobControl = false;
-  TerminalSession session(options);
+  PtySession session(options);
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
   const std::size_t before = session.outputSize();
-  session.send("\x1a");
+  session.type("\x1a");
   session.pump(200ms);
   EXPECT_FALSE(session.stopped());
   EXPECT_EQ(session.output().find("\x1b[?1049l", before), std::string::npos)
       << "the terminal was given back although nothing could stop the program";
-  session.send("\x1b[B");
+  session.type("\x1b[B");
   EXPECT_TRUE(session.waitFor([](auto& s) { return s.altScreen() && MenuWithHighlightOn(s, 2); }));
 }
 

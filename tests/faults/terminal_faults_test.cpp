@@ -13,23 +13,44 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fault_support.h"
-#include "pty_program.h"
+#include "support/pty_session.h"
 #include "support/temp_dir.h"
 
 namespace zz::faults {
 namespace {
 
+using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::EmulatedTerminal;
+using testing::PtyOptions;
+using testing::PtySession;
+
+// The program in the test's directory, leading its own session: with no job control,
+// nothing that it reads as typed can stop it.
+PtyOptions InDirectory(const std::string& dir) {
+  PtyOptions options;
+  options.directory = dir;
+  options.jobControl = false;
+  return options;
+}
+
+// Whether any row of the screen shows the text.
+bool Shows(const EmulatedTerminal& screen, std::string_view text) {
+  for (int row = 1; row <= screen.rows(); ++row) {
+    if (screen.find(row, text) > 0) return true;
+  }
+  return false;
+}
 
 bool ShowsMainMenu(const EmulatedTerminal& s) {
   return Shows(s, "Configuration File: QZ0.CFG") && Shows(s, "Select Option");
 }
 
-void ExpectTerminalGivenBack(const PtyProgram& program, const std::string& how) {
+void ExpectTerminalGivenBack(const PtySession& program, const std::string& how) {
   EXPECT_FALSE(program.screen().altScreen()) << how;
   EXPECT_TRUE(program.screen().cursorVisible()) << how;
   EXPECT_EQ(program.screen().mouseMode(), 0) << how;
@@ -76,7 +97,7 @@ TEST(TerminalFaults, SigtermAndSighupInEveryScreenEndItAndChangeNoFile) {
       const std::string how = std::string(strsignal(sig)) + " in the " + screen.name;
       SCOPED_TRACE(how);
       zz::testing::TempDir dir;
-      PtyProgram program(dir.str());
+      PtySession program(InDirectory(dir.str()));
       ASSERT_TRUE(program.waitFor(ShowsMainMenu)) << program.screen().dump();
       for (const Step& step : screen.steps) {
         ASSERT_TRUE(program.type(step.keys));
@@ -139,7 +160,7 @@ TEST(TerminalFaults, RandomBytesNeitherCrashNorHangIt) {
     int starts = 0, ends = 0, stuck = 0;
     const auto began = Clock::now();
     while (sent < bytes.size()) {
-      PtyProgram program(dir.str());
+      PtySession program(InDirectory(dir.str()));
       ++starts;
       ASSERT_TRUE(program.waitFor(ShowsMainMenu)) << "start " << starts << "\n"
                                                   << program.screen().dump();
@@ -196,7 +217,7 @@ TEST(TerminalFaults, AResizeStormEndsWithTheWholeScreenAndWorkingKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
     zz::testing::TempDir dir;
-    PtyProgram program(dir.str());
+    PtySession program(InDirectory(dir.str()));
     ASSERT_TRUE(program.waitFor(ShowsMainMenu));
     ASSERT_TRUE(program.type(c.keys));
     ASSERT_TRUE(program.waitFor(c.shown));
@@ -228,7 +249,7 @@ TEST(TerminalFaults, ATerminalThatGoesAwayEndsItAndChangesNoFile) {
   for (const ScreenPath& screen : kScreens) {
     SCOPED_TRACE(screen.name);
     zz::testing::TempDir dir;
-    PtyProgram program(dir.str());
+    PtySession program(InDirectory(dir.str()));
     ASSERT_TRUE(program.waitFor(ShowsMainMenu));
     for (const Step& step : screen.steps) {
       ASSERT_TRUE(program.type(step.keys));
@@ -255,7 +276,7 @@ TEST(TerminalFaults, ClosedStandardOutputIsAnErrorStatusNotACrash) {
         dup2(errors[1], STDERR_FILENO);
         close(STDOUT_FILENO);
         if (chdir(dir.str().c_str()) != 0) return 126;
-        execl(ZZ_PROGRAM_PATH, "zurazore", static_cast<char*>(nullptr));
+        execl(testing::ProgramPath(), "zurazore", static_cast<char*>(nullptr));
         return 127;
       },
       10);
