@@ -49,6 +49,20 @@ BoxChars BoxCharsFor(std::int16_t type) {
   }
 }
 
+// Walks a saved region's cells row by row with the number of each cell's word in the
+// buffer; cells off the screen keep their word unused, and the walk ends with the buffer.
+template <typename Visit>
+void ForEachRegionCell(int top, int left, int bottom, int right, std::size_t words, Visit visit) {
+  std::size_t word = 0;
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column, ++word) {
+      if (word >= words) return;
+      const int index = IndexOf(row, column);
+      if (OnScreen(index)) visit(index, word);
+    }
+  }
+}
+
 }  // namespace
 
 void SplitAttribute(std::int16_t attribute, std::int16_t& fg, std::int16_t& bg,
@@ -114,32 +128,20 @@ void DrawBox(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16_t b
 void SaveRegion(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16_t bottom,
                 std::int16_t right, std::span<RegionWord> buffer) {
   EnsureIdentified(m);
-  std::size_t next = 0;
-  for (int row = top; row <= bottom; ++row) {
-    for (int column = left; column <= right; ++column, ++next) {
-      const int index = IndexOf(row, column);
-      if (next >= buffer.size()) return;
-      if (!OnScreen(index)) continue;
-      const pc::Cell& cell = m.video.cells[static_cast<std::size_t>(index)];
-      buffer[next] = static_cast<RegionWord>(cell.ch | (cell.attr << 8));
-    }
-  }
+  ForEachRegionCell(top, left, bottom, right, buffer.size(), [&](int index, std::size_t word) {
+    const pc::Cell& cell = m.video.cells[static_cast<std::size_t>(index)];
+    buffer[word] = static_cast<RegionWord>(cell.ch | (cell.attr << 8));
+  });
 }
 
 void RestoreRegion(pc::Machine& m, std::int16_t top, std::int16_t left, std::int16_t bottom,
                    std::int16_t right, std::span<const RegionWord> buffer) {
   EnsureIdentified(m);
-  std::size_t next = 0;
-  for (int row = top; row <= bottom; ++row) {
-    for (int column = left; column <= right; ++column, ++next) {
-      const int index = IndexOf(row, column);
-      if (next >= buffer.size()) return;
-      if (!OnScreen(index)) continue;
-      pc::Cell& cell = m.video.cells[static_cast<std::size_t>(index)];
-      cell.ch = static_cast<std::uint8_t>(buffer[next] & 255);
-      cell.attr = static_cast<std::uint8_t>(buffer[next] >> 8);
-    }
-  }
+  ForEachRegionCell(top, left, bottom, right, buffer.size(), [&](int index, std::size_t word) {
+    pc::Cell& cell = m.video.cells[static_cast<std::size_t>(index)];
+    cell.ch = static_cast<std::uint8_t>(buffer[word] & 255);
+    cell.attr = static_cast<std::uint8_t>(buffer[word] >> 8);
+  });
 }
 
 }  // namespace zz::screen

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/screens.h"
+#include "support/printable.h"
 #include "support/pty_session.h"
 #include "terminal/vterm_screen.h"
 
@@ -13,11 +14,7 @@ namespace {
 using testing::PtySession;
 using namespace std::chrono_literals;
 
-std::string Printable(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) out += c == '\x1b' ? std::string("\\e") : std::string(1, c);
-  return out;
-}
+using testing::Printable;
 
 TEST(Keys, EveryDialectMovesTheHighlight) {
   struct Case {

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "e2e/screens.h"
+#include "support/printable.h"
 #include "support/pty_session.h"
 
 namespace zz::e2e {
@@ -16,11 +17,7 @@ using testing::PtyOptions;
 using testing::PtySession;
 using namespace std::chrono_literals;
 
-std::string Printable(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) out += c == '\x1b' ? std::string("\\e") : std::string(1, c);
-  return out;
-}
+using testing::Printable;
 
 void ExpectTerminalGivenBack(const PtySession& session, const char* how) {
   const auto& s = session.screen();

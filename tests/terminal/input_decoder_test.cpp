@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "support/printable.h"
+
 namespace zz::terminal {
 namespace {
 
@@ -25,20 +27,7 @@ constexpr auto kPress = MouseReport::Action::kPress;
 constexpr auto kRelease = MouseReport::Action::kRelease;
 constexpr auto kMotion = MouseReport::Action::kMotion;
 
-std::string Printable(std::string_view bytes) {
-  std::ostringstream s;
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == 0x1b) {
-      s << "\\e";
-    } else if (c < 0x20 || c >= 0x7f) {
-      s << "\\x" << std::hex << int{c} << std::dec;
-    } else {
-      s << c;
-    }
-  }
-  return s.str();
-}
+using testing::Printable;
 
 std::string Describe(const std::vector<InputEvent>& events) {
   std::ostringstream s;
