@@ -24,16 +24,35 @@ bool IsLinuxConsoleName(std::string_view term) {
   return term == "linux" || term.starts_with("linux-");
 }
 
+bool InsideMultiplexer(const TerminalFacts& f) {
+  return f.tmux || f.screen || f.term.starts_with("tmux") || f.term.starts_with("screen");
+}
+
+// Terminals that show sixteen colours (SGR 90 to 97 and 100 to 107) even where their
+// terminfo entry counts eight.
+bool ShowsSixteen(const TerminalFacts& f) {
+  return XtermAlike(f.term) || !f.emulator.empty();
+}
+
+// Terminals that the environment names and that show 24-bit colour whatever TERM says;
+// inside a multiplexer the names are the outer terminal's and say nothing of the inner.
+bool NamedDirectColour(const TerminalFacts& f) {
+  if (InsideMultiplexer(f) || f.emulator.empty()) return false;
+  if (f.emulator == "vte") return f.vteVersion >= 3600;
+  return true;
+}
+
 ColourDepth DepthOf(const TerminalFacts& f) {
   // The Linux console takes the 16 colours; it turns anything finer into them anyway.
   if (f.linuxConsole || IsLinuxConsoleName(f.term)) return ColourDepth::k16;
   if (f.colourTerm == "truecolor" || f.colourTerm == "24bit") return ColourDepth::kTrueColour;
   if (f.directColour || f.colours >= (1 << 24)) return ColourDepth::kTrueColour;
+  if (NamedDirectColour(f)) return ColourDepth::kTrueColour;
   if (f.colours >= 256) return ColourDepth::k256;
   if (f.colours >= 16) return ColourDepth::k16;
-  if (f.colours >= 8) return ColourDepth::k8;
   // Without a terminfo entry, any terminal but a dumb one has the eight ANSI colours.
-  if (f.colours < 0 && !f.term.empty() && f.term != "dumb") return ColourDepth::k8;
+  const bool eight = f.colours >= 8 || (f.colours < 0 && !f.term.empty() && f.term != "dumb");
+  if (eight) return ShowsSixteen(f) ? ColourDepth::k16 : ColourDepth::k8;
   return ColourDepth::kMonochrome;
 }
 
@@ -43,8 +62,21 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   Capabilities c;
   c.depth = DepthOf(facts);
   c.linuxConsole = facts.linuxConsole;
-  c.mouse = !facts.linuxConsole && !IsLinuxConsoleName(facts.term) &&
-            (facts.mouseKey || XtermAlike(facts.term));
+  const bool console = facts.linuxConsole || IsLinuxConsoleName(facts.term);
+  c.mouse = !console && (facts.mouseKey || XtermAlike(facts.term));
+  c.mayResizeWindow = !console && XtermAlike(facts.term) && !InsideMultiplexer(facts);
+  OutputRules& o = c.output;
+  o.depth = c.depth;
+  o.blinkLightsBackground = console && c.depth == ColourDepth::k16;
+  o.unicode = facts.utf8;
+  if (!facts.utf8) {
+    o.alternateChars = facts.alternateChars;
+    o.enterAlternate = facts.enterAlternate;
+    o.leaveAlternate = facts.leaveAlternate;
+    c.enableAlternate = facts.enableAlternate;
+  }
+  o.backColourErase = facts.backColourErase;
+  o.insideTmux = facts.tmux || facts.term.starts_with("tmux");
   return c;
 }
 

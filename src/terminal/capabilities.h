@@ -8,17 +8,31 @@
 #include "pc/displays.h"
 #include "pc/keyboard.h"
 #include "terminal/colour.h"
+#include "terminal/output_rules.h"
 
 namespace zz::terminal {
 
 // What the environment, the terminfo entry and the device say about the terminal.
 struct TerminalFacts {
-  std::string term;           // TERM
-  std::string colourTerm;     // COLORTERM
-  int colours = -1;           // terminfo's colors; -1 without an entry
-  bool directColour = false;  // terminfo's RGB or Tc flag
-  bool mouseKey = false;      // terminfo's kmous: the terminal reports the mouse
-  bool linuxConsole = false;  // the device is a Linux virtual console
+  std::string term;        // TERM
+  std::string colourTerm;  // COLORTERM
+  // The terminal emulator that the environment names (VTE_VERSION, KONSOLE_VERSION,
+  // KITTY_WINDOW_ID, WEZTERM_PANE, ALACRITTY_WINDOW_ID, MLTERM): "vte", "konsole",
+  // "kitty", "wezterm", "alacritty", "mlterm"; empty when none does.
+  std::string emulator;
+  int vteVersion = 0;            // VTE_VERSION, e.g. 7200 for 0.72
+  bool tmux = false;             // TMUX: inside tmux
+  bool screen = false;           // STY: inside GNU screen
+  bool utf8 = true;              // the locale's character set is UTF-8
+  bool backColourErase = false;  // terminfo's bce
+  std::string alternateChars;    // terminfo's acsc
+  std::string enterAlternate;    // smacs
+  std::string leaveAlternate;    // rmacs
+  std::string enableAlternate;   // enacs
+  int colours = -1;              // terminfo's colors; -1 without an entry
+  bool directColour = false;     // terminfo's RGB or Tc flag
+  bool mouseKey = false;         // terminfo's kmous: the terminal reports the mouse
+  bool linuxConsole = false;     // the device is a Linux virtual console
   // The key sequences the terminfo entry names, for keys the common forms do not cover.
   std::map<std::string, pc::KeyStroke> keys;
 };
@@ -27,6 +41,11 @@ struct Capabilities {
   ColourDepth depth = ColourDepth::kMonochrome;
   bool mouse = false;
   bool linuxConsole = false;
+  // The terminal may be asked to make its window large enough (xterm's window operations).
+  bool mayResizeWindow = false;
+  // Sent once when the program takes the terminal: enables the alternate character set.
+  std::string enableAlternate;
+  OutputRules output;
 };
 
 Capabilities DecideCapabilities(const TerminalFacts& facts);

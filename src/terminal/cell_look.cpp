@@ -38,7 +38,10 @@ int Lightness(Rgb c) {
 // Without colours: dark ink on a light ground becomes reverse video, bright ink bold, and
 // ink the colour of its ground stays invisible.
 void MonochromeLook(CellLook& look, Rgb ink, Rgb ground) {
-  if (ink == ground) look.glyph = U' ';
+  if (ink == ground) {
+    look.glyph = U' ';
+    look.alternate = false;
+  }
   if (Lightness(ground) > Lightness(ink)) {
     look.pen.reverse = true;
   } else {
@@ -87,18 +90,32 @@ bool ShowsBold(const Pen& p, ColourDepth depth) {
 
 }  // namespace
 
-CellLook LookOf(pc::Cell cell, const pc::Video& video, ColourDepth depth) {
+CellLook LookOf(pc::Cell cell, const pc::Video& video, const LookRules& rules) {
   CellLook look;
-  look.glyph = Cp437Glyph(cell.ch);
+  const Glyph& glyph = rules.glyphs->of(cell.ch);
+  look.glyph = glyph.code;
+  look.alternate = glyph.alternate;
   const bool blinkBit = (cell.attr & 0x80) != 0;
   const auto fg = static_cast<std::uint8_t>(cell.attr & 15);
-  const auto bg = static_cast<std::uint8_t>((cell.attr >> 4) & (video.blink ? 7 : 15));
+  auto bg = static_cast<std::uint8_t>((cell.attr >> 4) & (video.blink ? 7 : 15));
+  // A full block drawn as a blank shows its ink as the ground.
+  if (glyph.inkBlank) bg = fg;
   look.pen.blink = video.blink && blinkBit;
-  if (depth == ColourDepth::kMonochrome) {
-    MonochromeLook(look, EgaColour(video.palette[fg]), EgaColour(video.palette[bg]));
-  } else {
-    look.pen.fg = TerminalColour(fg, video, depth);
-    look.pen.bg = TerminalColour(bg, video, depth);
+  if (rules.depth == ColourDepth::kMonochrome) {
+    const Rgb ink = EgaColour(video.palette[fg]);
+    if (glyph.inkBlank) {
+      look.pen.reverse = Lightness(ink) > 0;
+    } else {
+      MonochromeLook(look, ink, EgaColour(video.palette[bg]));
+    }
+    return look;
+  }
+  look.pen.fg = TerminalColour(fg, video, rules.depth);
+  look.pen.bg = TerminalColour(bg, video, rules.depth);
+  if (rules.blinkLightsBackground && look.pen.bg.kind == PenColour::Kind::kIndexed &&
+      look.pen.bg.index >= 8 && look.pen.bg.index < 16) {
+    look.pen.bg.index = static_cast<std::uint8_t>(look.pen.bg.index - 8);
+    look.pen.blink = true;
   }
   return look;
 }

@@ -8,6 +8,7 @@
 #include "pc/cells.h"
 #include "pc/video.h"
 #include "terminal/colour.h"
+#include "terminal/glyph_set.h"
 
 namespace zz::terminal {
 
@@ -31,12 +32,26 @@ struct Pen {
 
 struct CellLook {
   char32_t glyph = U' ';
+  bool alternate = false;  // the glyph is sent in the alternate character set
   Pen pen;
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 
+// How a terminal shows cells: its colours, and its characters.
+struct LookRules {
+  ColourDepth depth = ColourDepth::kTrueColour;
+  // The Linux console has eight backgrounds; its blink attribute gives the bright ones.
+  bool blinkLightsBackground = false;
+  const GlyphSet* glyphs = &UnicodeGlyphs();
+};
+
 // The look of a cell through the palette registers and the blink switch.
-CellLook LookOf(pc::Cell cell, const pc::Video& video, ColourDepth depth);
+CellLook LookOf(pc::Cell cell, const pc::Video& video, const LookRules& rules);
+inline CellLook LookOf(pc::Cell cell, const pc::Video& video, ColourDepth depth) {
+  LookRules rules;
+  rules.depth = depth;
+  return LookOf(cell, video, rules);
+}
 
 // Appends the SGR sequence that turns pen `from` into pen `to` (nothing when equal). On
 // an 8-colour terminal bright foregrounds come out as bold and bright backgrounds as their

@@ -2,22 +2,29 @@
 // Brings a terminal up to date with the machine's screen: it remembers what the terminal
 // shows and sends only the cells that changed, with as few cursor moves and pen changes
 // as it can, inside one synchronized-output bracket per frame. The 80 x 25 screen sits at
-// the top left; a terminal too small for it gets a notice with its size instead.
+// the top left of a black ground, as on the PC's display; a terminal too small for it
+// gets a notice with its size instead.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "pc/cells.h"
 #include "pc/video.h"
 #include "terminal/cell_look.h"
 #include "terminal/colour.h"
+#include "terminal/glyph_set.h"
+#include "terminal/output_rules.h"
 
 namespace zz::terminal {
 
 class FrameRenderer {
  public:
-  explicit FrameRenderer(ColourDepth depth) : depth_(depth) {}
+  explicit FrameRenderer(const OutputRules& rules);
+  explicit FrameRenderer(ColourDepth depth) : FrameRenderer(OutputRules::OfDepth(depth)) {}
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-  ColourDepth depth() const { return depth_; }
+  ColourDepth depth() const { return output_.depth; }
   // The terminal's size in columns and rows; the next frame is drawn whole.
   void resize(int columns, int rows);
   // The terminal's contents are unknown (a fresh start, a resume): draw whole next time.
@@ -30,13 +37,20 @@ class FrameRenderer {
 
  private:
   void renderNotice(std::string& out);
+  void clearWhole(std::string& body);
+  void fillMargin(std::string& body);
+  void setAlternate(std::string& body, bool on);
   void moveTo(std::string& body, int row, int column);
   void put(std::string& body, int index, const CellLook& look);
   // The look of a cell through the attribute looks worked out for the present colours.
-  CellLook lookOf(pc::Cell cell) const;
+  CellLook lookOf(pc::Cell cell, const pc::Video& video) const;
   void workOutAttributeLooks(const pc::Video& video);
 
-  ColourDepth depth_;
+  OutputRules output_;
+  GlyphSet glyphs_;
+  LookRules lookRules_;
+  // The pen of the black ground around the screen.
+  Pen border_;
   int columns_ = pc::kColumns;
   int rows_ = pc::kRows;
   bool whole_ = true;
@@ -46,6 +60,7 @@ class FrameRenderer {
   std::array<std::uint8_t, 16> lastPalette_{};
   bool lastBlink_ = false;
   Pen pen_{};
+  bool alternate_ = false;  // the terminal is in its alternate character set
   // The look of each attribute under the present palette and blink switch, and whether
   // it hides the character (ink the colour of its ground on a monochrome terminal).
   struct AttributeLook {
@@ -59,6 +74,6 @@ class FrameRenderer {
 };
 
 // The lines of the notice for a terminal of the given size, each at most `columns` wide.
-std::array<std::string, 3> SmallTerminalNotice(int columns, int rows);
+std::vector<std::string> SmallTerminalNotice(int columns, int rows, bool insideTmux = false);
 
 }  // namespace zz::terminal

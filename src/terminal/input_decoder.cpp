@@ -22,12 +22,17 @@ void AddKey(std::optional<pc::KeyStroke> key, std::vector<InputEvent>& out) {
 void AddSgrMouse(const std::vector<int>& p, char final, std::vector<InputEvent>& out) {
   if (p.size() < 3 || p[0] < 0 || p[1] < 1 || p[2] < 1) return;
   const int code = p[0];
-  if ((code & (64 | 128)) != 0) return;  // wheel and extra buttons
+  if ((code & 128) != 0) return;  // extra buttons
   MouseReport r;
   r.button = static_cast<std::uint8_t>(code & 3);
   r.column = p[1];
   r.row = p[2];
-  if ((code & 32) != 0) {
+  if ((code & 64) != 0) {
+    // The wheel: a notch up or down is reported as a press; sideways is not used.
+    if (final != 'M' || r.button > 1) return;
+    r.action = r.button == 0 ? MouseReport::Action::kWheelUp : MouseReport::Action::kWheelDown;
+    r.button = MouseReport::kNone;
+  } else if ((code & 32) != 0) {
     r.action = MouseReport::Action::kMotion;
   } else if (r.button == MouseReport::kNone) {
     return;
@@ -203,9 +208,12 @@ InputDecoder::Parse InputDecoder::parseX10Mouse(std::string_view s, std::size_t&
   r.column = static_cast<std::uint8_t>(s[length + 1]) - 32;
   r.row = static_cast<std::uint8_t>(s[length + 2]) - 32;
   length += 3;
-  if (code < 0 || (code & (64 | 128)) != 0 || r.column < 1 || r.row < 1) return Parse::kDone;
+  if (code < 0 || (code & 128) != 0 || r.column < 1 || r.row < 1) return Parse::kDone;
   const auto button = static_cast<std::uint8_t>(code & 3);
-  if ((code & 32) != 0) {
+  if ((code & 64) != 0) {
+    if (button > 1) return Parse::kDone;
+    r.action = button == 0 ? MouseReport::Action::kWheelUp : MouseReport::Action::kWheelDown;
+  } else if ((code & 32) != 0) {
     r.action = MouseReport::Action::kMotion;
     r.button = button;
   } else if (button == MouseReport::kNone) {

@@ -8,7 +8,8 @@
 namespace zz::terminal {
 
 struct MouseReport {
-  enum class Action : std::uint8_t { kPress, kRelease, kMotion };
+  // A wheel notch names no button.
+  enum class Action : std::uint8_t { kPress, kRelease, kMotion, kWheelUp, kWheelDown };
   enum Button : std::uint8_t { kLeft = 0, kMiddle = 1, kRight = 2, kNone = 3 };
   Action action = Action::kMotion;
   std::uint8_t button = kNone;

@@ -17,8 +17,11 @@ namespace zz::terminal {
 
 class MouseFeed {
  public:
-  // Applies one report. Returns whether the driver's state changed.
+  // Applies one report. Returns whether the driver's state changed. A wheel notch moves
+  // the pointer one row up or down, as moving the mouse by a row would.
   bool apply(const MouseReport& report, pc::MouseDriver& driver);
+  // The pointer's cell is unknown (the window changed): its next report moves nothing.
+  void forget() { reference_.reset(); }
 
  private:
   struct CellPosition {

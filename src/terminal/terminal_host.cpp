@@ -36,7 +36,7 @@ TerminalHost::TerminalHost(Tty& tty, const Capabilities& capabilities,
     : tty_(tty),
       capabilities_(capabilities),
       decoder_(std::move(terminalKeys)),
-      renderer_(capabilities.depth),
+      renderer_(capabilities.output),
       sound_(tty, capabilities.linuxConsole) {}
 
 void TerminalHost::attach(pc::Machine& machine) const {
@@ -49,10 +49,29 @@ bool TerminalHost::open() {
   if (!signals_.install()) return false;
   if (!tty_.enterRawMode()) return false;
   open_ = true;
-  enterModes();
   const TerminalSize size = tty_.size();
   renderer_.resize(size.columns, size.rows);
+  enterModes();
+  askForRoom(size);
   return true;
+}
+
+// A window too small for the screen is asked to grow where the terminal takes such a
+// request; the notice stays until it does.
+void TerminalHost::askForRoom(TerminalSize size) {
+  if (!capabilities_.mayResizeWindow || !renderer_.tooSmall()) return;
+  ownSize_ = size;
+  askedSize_ = {std::max(size.columns, pc::kColumns), std::max(size.rows, pc::kRows)};
+  givesSizeBack_ = true;
+  ArmEmergencyRestore(tty_.in(), tty_.out(), tty_.savedModes(), leaveBytes(),
+                      capabilities_.linuxConsole ? tty_.out() : -1);
+  tty_.writeAll(WindowSizeRequest(askedSize_.columns, askedSize_.rows));
+}
+
+std::string TerminalHost::leaveBytes() const {
+  std::string bytes(kLeaveScreen);
+  if (givesSizeBack_) bytes += WindowSizeRequest(ownSize_.columns, ownSize_.rows);
+  return bytes;
 }
 
 void TerminalHost::close() {
@@ -60,15 +79,17 @@ void TerminalHost::close() {
   open_ = false;
   sound_.shutdown(Clock::now());
   leaveModes();
+  if (givesSizeBack_) tty_.writeAll(WindowSizeRequest(ownSize_.columns, ownSize_.rows));
 }
 
 void TerminalHost::enterModes() {
   tty_.enterRawMode();
   std::string modes(kEnterScreen);
   if (capabilities_.mouse) modes += kMouseOn;
+  modes += capabilities_.enableAlternate;
   tty_.writeAll(modes);
   // A crash during a tone must not leave a console beeping.
-  ArmEmergencyRestore(tty_.in(), tty_.out(), tty_.savedModes(), kLeaveScreen,
+  ArmEmergencyRestore(tty_.in(), tty_.out(), tty_.savedModes(), leaveBytes(),
                       capabilities_.linuxConsole ? tty_.out() : -1);
   renderer_.invalidate();
 }
@@ -88,6 +109,15 @@ void TerminalHost::present(pc::Machine& machine) {
 void TerminalHost::redrawWhole(pc::Machine& machine) {
   const TerminalSize size = tty_.size();
   renderer_.resize(size.columns, size.rows);
+  // The pointer may have moved anywhere meanwhile; motion counts from its next report.
+  mouseFeed_.forget();
+  // A window that the user has sized since the program asked keeps the user's size.
+  const bool asked = size.columns == askedSize_.columns && size.rows == askedSize_.rows;
+  if (givesSizeBack_ && !asked && !renderer_.tooSmall()) {
+    givesSizeBack_ = false;
+    ArmEmergencyRestore(tty_.in(), tty_.out(), tty_.savedModes(), leaveBytes(),
+                        capabilities_.linuxConsole ? tty_.out() : -1);
+  }
   present(machine);
 }
 
@@ -176,11 +206,14 @@ void TerminalHost::take(pc::Machine& machine, std::vector<InputEvent>& events) {
       suspend(machine);
       continue;
     }
+    // Nothing acts unseen: while the notice shows, keys and the mouse are dropped.
+    if (renderer_.tooSmall()) continue;
     queue_.push_back(e);
   }
 }
 
 bool TerminalHost::deliver(pc::Machine& machine) {
+  if (renderer_.tooSmall()) queue_.clear();
   bool delivered = false;
   while (!queue_.empty()) {
     const InputEvent& e = queue_.front();

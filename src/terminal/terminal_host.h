@@ -50,6 +50,9 @@ class TerminalHost final : public pc::Host {
  private:
   void enterModes();
   void leaveModes();
+  // What gives the terminal back, also from the fatal-signal handler.
+  std::string leaveBytes() const;
+  void askForRoom(TerminalSize size);
   void present(pc::Machine& machine);
   // Waits for input until the deadline; true when something reached the machine.
   bool pump(pc::Machine& machine, Clock::time_point deadline);
@@ -73,6 +76,11 @@ class TerminalHost final : public pc::Host {
   std::deque<InputEvent> queue_;
   std::string frame_;
   bool open_ = false;
+  // The window's size before the program asked the terminal to enlarge it, and whether
+  // the window still has the size asked for, so that the end gives the old size back.
+  TerminalSize ownSize_{};
+  TerminalSize askedSize_{};
+  bool givesSizeBack_ = false;
   // The SIGCONT of a resume from suspend() is still to come through the signal pipe.
   bool resumedOurselves_ = false;
   // A mouse change the program has not asked the driver about yet.

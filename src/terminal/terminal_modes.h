@@ -2,6 +2,7 @@
 // The terminal modes the program runs in, as escape sequences: the alternate screen with
 // the cursor hidden and line wrapping off, the mouse reporting every motion in SGR form,
 // and the way back to the terminal as the user had it.
+#include <string>
 #include <string_view>
 
 namespace zz::terminal {
@@ -14,5 +15,10 @@ inline constexpr std::string_view kLeaveScreen =
     "\x1b[?2026l\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?7h\x1b[?25h"
     "\x1b[?1049l";
 inline constexpr std::string_view kBell = "\a";
+
+// xterm's window operation that sets the text area to the given size in cells.
+inline std::string WindowSizeRequest(int columns, int rows) {
+  return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+}
 
 }  // namespace zz::terminal

@@ -1,9 +1,11 @@
 // Reading the terminal's facts from the environment, its terminfo entry and the device.
 // term.h defines many short macros, so this file keeps to few names of its own.
+#include <langinfo.h>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 
 #include <array>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -31,6 +33,45 @@ const char* StringCapability(const char* name) {
 
 bool FlagCapability(const char* name) {
   return tigetflag(name) > 0;
+}
+
+std::string StringOr(const char* name) {
+  const char* value = StringCapability(name);
+  return value != nullptr ? value : "";
+}
+
+// The locale's character set, read once; the program itself keeps the C locale, in
+// which its bytes are bytes.
+bool LocaleIsUtf8() {
+  const char* before = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = before != nullptr ? before : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    std::string codeset = nl_langinfo(CODESET);
+    for (char& ch : codeset) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+    utf8 = codeset == "UTF-8" || codeset == "UTF8";
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
+
+// The terminal emulator that the environment names.
+void ReadEmulator(TerminalFacts& facts) {
+  constexpr std::array<std::pair<const char*, const char*>, 6> kMarkers = {{
+      {"VTE_VERSION", "vte"},
+      {"KONSOLE_VERSION", "konsole"},
+      {"KITTY_WINDOW_ID", "kitty"},
+      {"WEZTERM_PANE", "wezterm"},
+      {"ALACRITTY_WINDOW_ID", "alacritty"},
+      {"MLTERM", "mlterm"},
+  }};
+  for (const auto& [variable, name] : kMarkers) {
+    if (std::getenv(variable) != nullptr) {
+      facts.emulator = name;
+      break;
+    }
+  }
+  facts.vteVersion = std::atoi(Env("VTE_VERSION").c_str());
 }
 
 void ReadKeys(TerminalFacts& facts) {
@@ -81,6 +122,10 @@ TerminalFacts ProbeTerminal(int fd) {
   TerminalFacts facts;
   facts.term = Env("TERM");
   facts.colourTerm = Env("COLORTERM");
+  ReadEmulator(facts);
+  facts.tmux = std::getenv("TMUX") != nullptr;
+  facts.screen = std::getenv("STY") != nullptr;
+  facts.utf8 = LocaleIsUtf8();
   int kbType = 0;
   facts.linuxConsole = ioctl(fd, KDGKBTYPE, &kbType) == 0;
   int error = 0;
@@ -89,6 +134,11 @@ TerminalFacts ProbeTerminal(int fd) {
     if (facts.colours < 0) facts.colours = 0;
     facts.directColour = FlagCapability("RGB") || FlagCapability("Tc");
     facts.mouseKey = StringCapability("kmous") != nullptr;
+    facts.backColourErase = FlagCapability("bce");
+    facts.alternateChars = StringOr("acsc");
+    facts.enterAlternate = StringOr("smacs");
+    facts.leaveAlternate = StringOr("rmacs");
+    facts.enableAlternate = StringOr("enacs");
     ReadKeys(facts);
     del_curterm(cur_term);
   }

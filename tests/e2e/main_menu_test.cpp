@@ -61,11 +61,12 @@ TEST(MainMenu, TextsFrameAndHighlightIn24BitColour) {
   ExpectColours(s, 8, 31, 19, kGrey, kBlack);
   ExpectColours(s, 9, 31, 19, kGrey, kBlack);
 
-  // The screen sits at the top left; the rest of the terminal stays blank.
+  // The screen sits at the top left; the rest of the window is blank and black, as the
+  // display's border, whatever the terminal's own background.
   for (const auto& [row, column] : {std::pair{1, 81}, {26, 1}, {30, 100}, {12, 90}}) {
     const auto cell = s.cell(row, column);
     EXPECT_EQ(cell.glyph, U' ') << row << "," << column;
-    EXPECT_TRUE(cell.bg.isDefault) << row << "," << column;
+    EXPECT_TRUE(!cell.bg.isDefault && cell.bg.rgbIs(0, 0, 0)) << row << "," << column;
   }
   EXPECT_TRUE(std::filesystem::exists(session.directory() / "QZ0.CFG"));
 }
@@ -76,14 +77,17 @@ TEST(MainMenu, FewerColoursOrNone) {
     const char* colourTerm;
     bool highlightIndexed;
     int highlightBg;  // the terminal's colour index of the highlight, where indexed
+    bool highlightBlinks;
     int textFg;
     bool mouse;
   };
   const Case kCases[] = {
-      {"xterm-256color", "", true, 231, 248, true},  // the cube's white, a ramp grey
-      {"linux", "", true, 15, 7, false},             // 16 ANSI colours, no mouse
-      {"xterm", "", true, 7, 7, true},               // 8 colours
-      {"xterm-mono", "", false, 0, 0, true},         // reverse video
+      {"xterm-256color", "", true, 231, false, 248, true},  // the cube's white, a ramp grey
+      // The Linux console's bright backgrounds are its dark ones with the blink attribute.
+      {"linux", "", true, 7, true, 7, false},
+      {"xterm", "", true, 15, false, 7, true},       // terminfo counts 8, xterm shows 16
+      {"ansi", "", true, 7, false, 7, false},        // 8 colours of a terminal not known to show 16
+      {"xterm-mono", "", false, 0, false, 0, true},  // reverse video
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.term);
@@ -95,6 +99,7 @@ TEST(MainMenu, FewerColoursOrNone) {
     if (c.highlightIndexed) {
       EXPECT_TRUE(highlight.bg.indexed);
       EXPECT_EQ(highlight.bg.index, c.highlightBg);
+      EXPECT_EQ(highlight.blink, c.highlightBlinks);
       EXPECT_TRUE(text.fg.indexed);
       EXPECT_EQ(text.fg.index, c.textFg);
     } else {

@@ -31,12 +31,11 @@ TEST(Resize, SmallTerminalShowsItsSizeUntilItIsLargeEnough) {
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsNotice(s, "79 x 25"); }))
       << session.screen().dump();
 
-  // Keys still reach the program meanwhile; the screen shows their effect once there is
-  // room for it.
+  // Keys typed meanwhile are dropped: nothing acts unseen.
   session.type("\x1b[B");
   session.pump(100ms);
   session.resize(100, 40);
-  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 2); }))
+  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }))
       << session.screen().dump();
   EXPECT_FALSE(ShowsNotice(session.screen(), "79 x 25"));
   EXPECT_EQ(session.screen().text(30, 1, 100), std::string(100, ' '));

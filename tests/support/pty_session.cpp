@@ -37,10 +37,11 @@ void Pause(std::chrono::milliseconds wait) {
 // In the child, with the terminal as its standard streams: becomes the program.
 [[noreturn]] void ExecProgram(const PtyOptions& options, const std::string& dir) {
   if (chdir(dir.c_str()) != 0) _exit(123);
-  unsetenv("TERM");
-  unsetenv("COLORTERM");
-  unsetenv("LINES");
-  unsetenv("COLUMNS");
+  // Only what the test chooses tells the program what terminal and locale it has.
+  for (const char* name : {"TERM", "COLORTERM", "LINES", "COLUMNS", "LANG", "LC_ALL", "LC_CTYPE",
+                           "TMUX", "STY", "VTE_VERSION", "KONSOLE_VERSION", "KITTY_WINDOW_ID",
+                           "WEZTERM_PANE", "ALACRITTY_WINDOW_ID", "MLTERM"})
+    unsetenv(name);
   for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
   execl(ProgramPath(), "zurazore", static_cast<char*>(nullptr));
   _exit(127);
@@ -99,7 +100,8 @@ PtyOptions PtyOptions::Sized(int columns, int rows) {
 
 PtyOptions PtyOptions::Terminal(std::string term, std::string colourTerm) {
   PtyOptions o;
-  o.environment = {{"TERM", std::move(term)}, {"COLORTERM", std::move(colourTerm)}};
+  o.environment = {
+      {"TERM", std::move(term)}, {"COLORTERM", std::move(colourTerm)}, {"LANG", "C.UTF-8"}};
   return o;
 }
 

@@ -31,8 +31,8 @@ struct PtyOptions {
   int rows = 25;
   // The environment the program sees besides PATH and HOME: a 24-bit colour xterm unless
   // a test says otherwise.
-  std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm-256color"},
-                                                                  {"COLORTERM", "truecolor"}};
+  std::vector<std::pair<std::string, std::string>> environment = {
+      {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"LANG", "C.UTF-8"}};
   // The working directory, which the test keeps; empty for a fresh one that the session
   // makes and removes.
   std::string directory;

@@ -5,6 +5,29 @@
 namespace zz::terminal {
 namespace {
 
+TerminalFacts Facts(std::string term, std::string colourTerm, int colours, bool rgb, bool kmous,
+                    bool console = false) {
+  TerminalFacts f;
+  f.term = std::move(term);
+  f.colourTerm = std::move(colourTerm);
+  f.colours = colours;
+  f.directColour = rgb;
+  f.mouseKey = kmous;
+  f.linuxConsole = console;
+  return f;
+}
+
+TerminalFacts Named(TerminalFacts f, std::string emulator, int vteVersion = 0) {
+  f.emulator = std::move(emulator);
+  f.vteVersion = vteVersion;
+  return f;
+}
+
+TerminalFacts InTmux(TerminalFacts f) {
+  f.tmux = true;
+  return f;
+}
+
 TEST(Capabilities, FromTheTerminalsFacts) {
   struct Case {
     const char* what;
@@ -13,50 +36,94 @@ TEST(Capabilities, FromTheTerminalsFacts) {
     bool mouse;
     pc::Display display;
   };
-  auto facts = [](std::string term, std::string colourTerm, int colours, bool rgb, bool kmous,
-                  bool console = false) {
-    TerminalFacts f;
-    f.term = std::move(term);
-    f.colourTerm = std::move(colourTerm);
-    f.colours = colours;
-    f.directColour = rgb;
-    f.mouseKey = kmous;
-    f.linuxConsole = console;
-    return f;
-  };
   using D = ColourDepth;
   const Case kCases[] = {
-      {"COLORTERM truecolor", facts("xterm-256color", "truecolor", 256, false, true),
+      {"COLORTERM truecolor", Facts("xterm-256color", "truecolor", 256, false, true),
        D::kTrueColour, true, pc::Display::VgaColour},
-      {"COLORTERM 24bit", facts("xterm-256color", "24bit", 256, false, true), D::kTrueColour, true,
+      {"COLORTERM 24bit", Facts("xterm-256color", "24bit", 256, false, true), D::kTrueColour, true,
        pc::Display::VgaColour},
-      {"terminfo RGB flag", facts("foot", "", 256, true, true), D::kTrueColour, true,
+      {"terminfo RGB flag", Facts("foot", "", 256, true, true), D::kTrueColour, true,
        pc::Display::VgaColour},
-      {"xterm-direct", facts("xterm-direct", "", 16777216, false, true), D::kTrueColour, true,
+      {"xterm-direct", Facts("xterm-direct", "", 16777216, false, true), D::kTrueColour, true,
        pc::Display::VgaColour},
-      {"256 colours", facts("xterm-256color", "", 256, false, true), D::k256, true,
+      {"256 colours", Facts("xterm-256color", "", 256, false, true), D::k256, true,
        pc::Display::VgaColour},
-      {"tmux", facts("tmux-256color", "", 256, false, true), D::k256, true, pc::Display::VgaColour},
-      {"rxvt 88 colours", facts("rxvt-unicode", "", 88, false, false), D::k16, true,
+      {"tmux", Facts("tmux-256color", "", 256, false, true), D::k256, true, pc::Display::VgaColour},
+      {"rxvt 88 colours", Facts("rxvt-unicode", "", 88, false, false), D::k16, true,
        pc::Display::Cga},
-      {"plain xterm", facts("xterm", "", 8, false, false), D::k8, true, pc::Display::Cga},
-      {"Linux console", facts("linux", "", 8, false, false, true), D::k16, false, pc::Display::Cga},
-      {"Linux console over ssh", facts("linux", "", 8, false, false), D::k16, false,
+      // Entries that count eight colours for terminals that show sixteen.
+      {"plain xterm", Facts("xterm", "", 8, false, false), D::k16, true, pc::Display::Cga},
+      {"rxvt", Facts("rxvt", "", 8, false, true), D::k16, true, pc::Display::Cga},
+      {"screen", Facts("screen", "", 8, false, true), D::k16, true, pc::Display::Cga},
+      {"an unknown terminal of eight", Facts("ansi", "", 8, false, false), D::k8, false,
        pc::Display::Cga},
-      {"vt100", facts("vt100", "", 0, false, false), D::kMonochrome, false,
+      // Terminals that the environment names show 24-bit colour whatever TERM says...
+      {"VTE with TERM=xterm", Named(Facts("xterm", "", 8, false, false), "vte", 7200),
+       D::kTrueColour, true, pc::Display::VgaColour},
+      {"an old VTE", Named(Facts("xterm", "", 8, false, false), "vte", 3405), D::k16, true,
+       pc::Display::Cga},
+      {"Konsole", Named(Facts("xterm-256color", "", 256, false, true), "konsole"), D::kTrueColour,
+       true, pc::Display::VgaColour},
+      {"kitty", Named(Facts("xterm-kitty", "", 256, false, true), "kitty"), D::kTrueColour, true,
+       pc::Display::VgaColour},
+      // ... but not inside a multiplexer, which inherits the outer terminal's environment.
+      {"VTE outside tmux", InTmux(Named(Facts("screen", "", 8, false, true), "vte", 7200)), D::k16,
+       true, pc::Display::Cga},
+      {"Linux console", Facts("linux", "", 8, false, false, true), D::k16, false, pc::Display::Cga},
+      {"Linux console over ssh", Facts("linux", "", 8, false, false), D::k16, false,
+       pc::Display::Cga},
+      {"vt100", Facts("vt100", "", 0, false, false), D::kMonochrome, false,
        pc::Display::Monochrome},
-      {"xterm-mono", facts("xterm-mono", "", 0, false, true), D::kMonochrome, true,
+      {"xterm-mono", Facts("xterm-mono", "", 0, false, true), D::kMonochrome, true,
        pc::Display::Monochrome},
-      {"no terminfo entry", facts("weird", "", -1, false, false), D::k8, false, pc::Display::Cga},
-      {"dumb", facts("dumb", "", -1, false, false), D::kMonochrome, false, pc::Display::Monochrome},
-      {"no TERM", facts("", "", -1, false, false), D::kMonochrome, false, pc::Display::Monochrome},
+      {"no terminfo entry", Facts("weird", "", -1, false, false), D::k8, false, pc::Display::Cga},
+      {"no entry, xterm family", Facts("xterm-new-thing", "", -1, false, false), D::k16, true,
+       pc::Display::Cga},
+      {"dumb", Facts("dumb", "", -1, false, false), D::kMonochrome, false, pc::Display::Monochrome},
+      {"no TERM", Facts("", "", -1, false, false), D::kMonochrome, false, pc::Display::Monochrome},
   };
   for (const auto& c : kCases) {
     const Capabilities got = DecideCapabilities(c.facts);
     EXPECT_EQ(got.depth, c.depth) << c.what;
+    EXPECT_EQ(got.output.depth, c.depth) << c.what;
     EXPECT_EQ(got.mouse, c.mouse) << c.what;
     EXPECT_EQ(DisplayFor(got.depth), c.display) << c.what;
   }
+}
+
+TEST(Capabilities, OnlyTheLinuxConsoleLightsBackgroundsByBlinking) {
+  EXPECT_TRUE(
+      DecideCapabilities(Facts("linux", "", 8, false, false, true)).output.blinkLightsBackground);
+  EXPECT_FALSE(
+      DecideCapabilities(Facts("xterm", "", 8, false, false)).output.blinkLightsBackground);
+  EXPECT_FALSE(DecideCapabilities(Facts("xterm-256color", "truecolor", 256, false, true))
+                   .output.blinkLightsBackground);
+}
+
+TEST(Capabilities, WindowResizeIsAskedOnlyOfTerminalsThatTakeIt) {
+  EXPECT_TRUE(DecideCapabilities(Facts("xterm-256color", "", 256, false, true)).mayResizeWindow);
+  EXPECT_FALSE(
+      DecideCapabilities(InTmux(Facts("xterm-256color", "", 256, false, true))).mayResizeWindow);
+  EXPECT_FALSE(DecideCapabilities(Facts("tmux-256color", "", 256, false, true)).mayResizeWindow);
+  EXPECT_FALSE(DecideCapabilities(Facts("screen", "", 8, false, true)).mayResizeWindow);
+  EXPECT_FALSE(DecideCapabilities(Facts("linux", "", 8, false, false, true)).mayResizeWindow);
+  EXPECT_FALSE(DecideCapabilities(Facts("vt100", "", 0, false, false)).mayResizeWindow);
+}
+
+TEST(Capabilities, TheAlternateCharacterSetServesOnlyLocalesWithoutUtf8) {
+  TerminalFacts f = Facts("xterm-256color", "", 256, false, true);
+  f.alternateChars = "qqxx";
+  f.enterAlternate = "\x1b(0";
+  f.leaveAlternate = "\x1b(B";
+  const Capabilities utf8 = DecideCapabilities(f);
+  EXPECT_TRUE(utf8.output.unicode);
+  EXPECT_EQ(utf8.output.enterAlternate, "");
+  f.utf8 = false;
+  const Capabilities ascii = DecideCapabilities(f);
+  EXPECT_FALSE(ascii.output.unicode);
+  EXPECT_EQ(ascii.output.alternateChars, "qqxx");
+  EXPECT_EQ(ascii.output.enterAlternate, "\x1b(0");
+  EXPECT_EQ(ascii.output.leaveAlternate, "\x1b(B");
 }
 
 }  // namespace

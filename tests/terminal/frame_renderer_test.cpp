@@ -73,10 +73,12 @@ TEST(FrameRenderer, RandomFramesAppearExactly) {
     const std::string out = Frame(renderer, v, term);
     ASSERT_EQ(FirstDifference(v, term), "");
     ASSERT_TRUE(out.starts_with(kBegin) && out.ends_with(kEnd));
-    // Beyond the 80 x 25 screen the terminal stays blank in its own colours.
-    const auto outside = term.cell(27, 85);
-    EXPECT_EQ(outside.glyph, U' ');
-    EXPECT_TRUE(outside.bg.isDefault);
+    // Beyond the 80 x 25 screen the window is black, as the display's border.
+    for (const auto& [row, column] : {std::pair{27, 85}, std::pair{3, 90}, std::pair{30, 1}}) {
+      const auto outside = term.cell(row, column);
+      EXPECT_EQ(outside.glyph, U' ');
+      EXPECT_TRUE(!outside.bg.isDefault && outside.bg.rgbIs(0, 0, 0)) << row << "," << column;
+    }
   }
 }
 

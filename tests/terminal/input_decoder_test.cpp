@@ -26,6 +26,8 @@ InputEvent Mouse(MouseReport::Action action, std::uint8_t button, int column, in
 constexpr auto kPress = MouseReport::Action::kPress;
 constexpr auto kRelease = MouseReport::Action::kRelease;
 constexpr auto kMotion = MouseReport::Action::kMotion;
+constexpr auto kWheelUp = MouseReport::Action::kWheelUp;
+constexpr auto kWheelDown = MouseReport::Action::kWheelDown;
 
 using testing::Printable;
 
@@ -181,7 +183,11 @@ TEST(InputDecoder, MouseReports) {
        "\x1b[<2;80;25M\x1b[<2;80;25m",
        {Mouse(kPress, 2, 80, 25), Mouse(kRelease, 2, 80, 25)}},
       {"SGR with Ctrl", "\x1b[<16;3;4M", {Mouse(kPress, 0, 3, 4)}},
-      {"SGR wheel", "\x1b[<64;3;4M", {}},
+      {"SGR wheel up and down",
+       "\x1b[<64;3;4M\x1b[<65;3;5M",
+       {Mouse(kWheelUp, 3, 3, 4), Mouse(kWheelDown, 3, 3, 5)}},
+      {"SGR wheel sideways and releases", "\x1b[<66;3;4M\x1b[<67;3;4M\x1b[<64;3;4m", {}},
+      {"X10 wheel down", "\x1b[M\x61\x25\x26", {Mouse(kWheelDown, 3, 5, 6)}},
       {"SGR far cells", "\x1b[<35;300;120M", {Mouse(kMotion, 3, 300, 120)}},
       {"X10 press and release",
        "\x1b[M\x20\x25\x26\x1b[M\x23\x25\x26",

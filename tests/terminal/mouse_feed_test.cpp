@@ -40,6 +40,22 @@ TEST_F(MouseFeedTest, MotionIsTheDifferenceBetweenCells) {
   EXPECT_EQ(driver.column(), 38);
 }
 
+TEST_F(MouseFeedTest, AWheelNotchIsOneRowOfMotion) {
+  using A = MouseReport::Action;
+  // Even as the first report, with no reference to measure from.
+  EXPECT_TRUE(feed.apply(At(70, 3, A::kWheelDown), driver));
+  EXPECT_EQ(driver.row(), 14);
+  EXPECT_TRUE(feed.apply(At(70, 3, A::kWheelUp), driver));
+  EXPECT_TRUE(feed.apply(At(70, 3, A::kWheelUp), driver));
+  EXPECT_EQ(driver.row(), 12);
+  EXPECT_EQ(driver.column(), 41);
+  // A notch with the pointer moved since its last report: both count.
+  EXPECT_TRUE(feed.apply(At(71, 3, A::kWheelDown), driver));
+  EXPECT_EQ(driver.row(), 13);
+  EXPECT_EQ(driver.column(), 42);
+  EXPECT_EQ(driver.releaseCount(0) + driver.releaseCount(1), 0);
+}
+
 TEST_F(MouseFeedTest, MickeyRatioScalesTheMotion) {
   call(15, 0, 16, 32);  // half the default sensitivity
   feed.apply(At(10, 10), driver);

@@ -75,10 +75,17 @@ class Pty {
   std::thread reader_;
 };
 
+Capabilities TrueColour(bool mouse) {
+  Capabilities c;
+  c.depth = ColourDepth::kTrueColour;
+  c.mouse = mouse;
+  return c;
+}
+
 struct HostOnPty {
   explicit HostOnPty(bool mouse)
       : tty(pty.slave(), pty.slave()),
-        host(tty, Capabilities{ColourDepth::kTrueColour, mouse, false}),
+        host(tty, TrueColour(mouse)),
         machine(host, pc::AnswersFor(pc::Display::VgaColour)) {
     host.attach(machine);
     if (!host.open()) std::abort();

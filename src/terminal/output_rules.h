@@ -1,0 +1,34 @@
+#pragma once
+// What the renderer may send to a terminal: how it shows colours and characters, how it
+// switches to its alternate character set, whether a clear takes the present background,
+// and what the notice of a too small window can suggest.
+#include <string>
+
+#include "terminal/colour.h"
+
+namespace zz::terminal {
+
+struct OutputRules {
+  // UTF-8 at the given colour depth, on a terminal that clears in the present background.
+  static OutputRules OfDepth(ColourDepth depth) {
+    OutputRules rules;
+    rules.depth = depth;
+    return rules;
+  }
+
+  ColourDepth depth = ColourDepth::kTrueColour;
+  // The Linux console has eight backgrounds; its blink attribute gives the bright ones.
+  bool blinkLightsBackground = false;
+  // Characters as UTF-8; otherwise only bytes below 0x80.
+  bool unicode = true;
+  // terminfo's acsc, smacs and rmacs: the alternate character set, where there is one.
+  std::string alternateChars;
+  std::string enterAlternate;
+  std::string leaveAlternate;
+  // terminfo's bce: clearing fills the screen with the present background colour.
+  bool backColourErase = true;
+  // The program runs inside tmux, whose status line takes a row of the window.
+  bool insideTmux = false;
+};
+
+}  // namespace zz::terminal
