@@ -10,9 +10,9 @@ namespace {
 // Terminals that report the mouse in xterm's way even where their terminfo entry does not
 // say so.
 bool XtermAlike(std::string_view term) {
-  constexpr std::array<std::string_view, 17> kPrefixes = {
-      "xterm", "rxvt", "urxvt", "screen",  "tmux",  "alacritty", "foot",  "kitty",  "wezterm",
-      "st-",   "vte",  "gnome", "konsole", "iterm", "mintty",    "putty", "contour"};
+  constexpr std::array<std::string_view, 18> kPrefixes = {
+      "xterm", "rxvt", "urxvt", "screen",  "tmux",  "alacritty", "foot",  "kitty",   "wezterm",
+      "st-",   "vte",  "gnome", "konsole", "iterm", "mintty",    "putty", "contour", "mlterm"};
   if (term == "st") return true;
   for (auto prefix : kPrefixes) {
     if (term.starts_with(prefix)) return true;
@@ -76,6 +76,8 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
     c.enableAlternate = facts.enableAlternate;
   }
   o.backColourErase = facts.backColourErase;
+  c.keypadOn = facts.keypadOn;
+  c.keypadOff = facts.keypadOff;
   o.insideTmux = facts.tmux || facts.term.starts_with("tmux");
   return c;
 }

@@ -29,6 +29,8 @@ struct TerminalFacts {
   std::string enterAlternate;    // smacs
   std::string leaveAlternate;    // rmacs
   std::string enableAlternate;   // enacs
+  std::string keypadOn;          // smkx: the keys send the sequences the entry names
+  std::string keypadOff;         // rmkx
   int colours = -1;              // terminfo's colors; -1 without an entry
   bool directColour = false;     // terminfo's RGB or Tc flag
   bool mouseKey = false;         // terminfo's kmous: the terminal reports the mouse
@@ -45,6 +47,9 @@ struct Capabilities {
   bool mayResizeWindow = false;
   // Sent once when the program takes the terminal: enables the alternate character set.
   std::string enableAlternate;
+  // Keypad transmit mode on and off, as the terminfo entry names them.
+  std::string keypadOn;
+  std::string keypadOff;
   OutputRules output;
 };
 

@@ -32,7 +32,9 @@ void AddSgrMouse(const std::vector<int>& p, char final, std::vector<InputEvent>&
     if (final != 'M' || r.button > 1) return;
     r.action = r.button == 0 ? MouseReport::Action::kWheelUp : MouseReport::Action::kWheelDown;
     r.button = MouseReport::kNone;
-  } else if ((code & 32) != 0) {
+  } else if ((code & 32) != 0 || (r.button == MouseReport::kNone && final == 'M')) {
+    // A report of no button pressed is motion, with or without the motion bit: urxvt
+    // leaves the bit out until the first click.
     r.action = MouseReport::Action::kMotion;
   } else if (r.button == MouseReport::kNone) {
     return;

@@ -68,8 +68,12 @@ void TerminalHost::askForRoom(TerminalSize size) {
   tty_.writeAll(WindowSizeRequest(askedSize_.columns, askedSize_.rows));
 }
 
+std::string TerminalHost::modesOffBytes() const {
+  return std::string(kLeaveScreen) + capabilities_.keypadOff;
+}
+
 std::string TerminalHost::leaveBytes() const {
-  std::string bytes(kLeaveScreen);
+  std::string bytes = modesOffBytes();
   if (givesSizeBack_) bytes += WindowSizeRequest(ownSize_.columns, ownSize_.rows);
   return bytes;
 }
@@ -86,6 +90,8 @@ void TerminalHost::enterModes() {
   tty_.enterRawMode();
   std::string modes(kEnterScreen);
   if (capabilities_.mouse) modes += kMouseOn;
+  // In keypad transmit mode the keys send the sequences that the terminfo entry names.
+  modes += capabilities_.keypadOn;
   modes += capabilities_.enableAlternate;
   tty_.writeAll(modes);
   // A crash during a tone must not leave a console beeping.
@@ -96,7 +102,7 @@ void TerminalHost::enterModes() {
 
 void TerminalHost::leaveModes() {
   DisarmEmergencyRestore();
-  tty_.writeAll(kLeaveScreen);
+  tty_.writeAll(modesOffBytes());
   tty_.restoreModes();
 }
 

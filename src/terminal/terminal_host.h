@@ -50,7 +50,9 @@ class TerminalHost final : public pc::Host {
  private:
   void enterModes();
   void leaveModes();
-  // What gives the terminal back, also from the fatal-signal handler.
+  // What turns the program's modes off, for a suspend or the end.
+  std::string modesOffBytes() const;
+  // What gives the terminal back at the end, also from the fatal-signal handler.
   std::string leaveBytes() const;
   void askForRoom(TerminalSize size);
   void present(pc::Machine& machine);

@@ -139,6 +139,8 @@ TerminalFacts ProbeTerminal(int fd) {
     facts.enterAlternate = StringOr("smacs");
     facts.leaveAlternate = StringOr("rmacs");
     facts.enableAlternate = StringOr("enacs");
+    facts.keypadOn = StringOr("smkx");
+    facts.keypadOff = StringOr("rmkx");
     ReadKeys(facts);
     del_curterm(cur_term);
   }

@@ -19,8 +19,21 @@ using namespace std::chrono_literals;
 
 using testing::Printable;
 
+// xterm-256color's keypad transmit mode, on and off.
+constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=";
+constexpr std::string_view kKeypadOff = "\x1b[?1l\x1b>";
+
+// Whether the output leaves the terminal in keypad transmit mode.
+bool KeypadOn(const std::string& out) {
+  const std::size_t on = out.rfind(kKeypadOn);
+  const std::size_t off = out.rfind(kKeypadOff);
+  return on != std::string::npos && (off == std::string::npos || off < on);
+}
+
 void ExpectTerminalGivenBack(const PtySession& session, const char* how) {
   const auto& s = session.screen();
+  EXPECT_NE(session.output().find(kKeypadOn), std::string::npos) << how << ": keypad mode at start";
+  EXPECT_FALSE(KeypadOn(session.output())) << how << ": keypad mode left on";
   EXPECT_FALSE(s.altScreen()) << how;
   EXPECT_TRUE(s.cursorVisible()) << how;
   EXPECT_EQ(s.mouseMode(), 0) << how;
@@ -95,12 +108,14 @@ TEST(Restore, CtrlZSuspendsAndTheScreenComesBackWhole) {
         << "not suspended";
     EXPECT_TRUE(session.screen().cursorVisible());
     EXPECT_EQ(session.screen().mouseMode(), 0);
+    EXPECT_FALSE(KeypadOn(session.output()));
 
     session.signal(SIGCONT);
     ASSERT_TRUE(session.waitFor([](auto& s) { return s.altScreen() && MenuWithHighlightOn(s, 2); }))
         << session.screen().dump();
     EXPECT_FALSE(session.screen().cursorVisible());
     EXPECT_EQ(session.screen().mouseMode(), 3);
+    EXPECT_TRUE(KeypadOn(session.output()));
     session.type("\x1b[A");
     EXPECT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }))
         << "keys work after the resume";

@@ -149,5 +149,33 @@ TEST(Terminals, AWheelNotchMovesTheHighlightLikeACursorKey) {
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 2); }));
 }
 
+TEST(Terminals, KeypadEnterInApplicationModeOpensTheSelector) {
+  PtySession session;
+  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
+  session.type("\x1bOM");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }))
+      << session.screen().dump();
+}
+
+TEST(Terminals, UrxvtMotionWithoutTheMotionBitMovesTheColourCursor) {
+  PtySession session;
+  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
+  // The highlight follows motion reported as code 31 (no button, motion bit not set).
+  session.type("\x1b[<31;60;10M\x1b[<31;60;11M");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 2); }))
+      << session.screen().dump();
+  session.type("\x1b[<31;60;10M");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }))
+      << session.screen().dump();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }))
+      << session.screen().dump();
+  ASSERT_TRUE(session.waitFor([](auto& s) { return s.find(20, "Foreground: 11/Light Cyan") > 0; }))
+      << session.screen().dump();
+  session.type("\x1b[<31;60;10M\x1b[<31;61;10M");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return s.find(20, "Foreground: 12/Light Red ") > 0; }))
+      << "[" << session.screen().text(20, 1, 40) << "]";
+}
+
 }  // namespace
 }  // namespace zz::e2e

@@ -66,6 +66,8 @@ TEST(Capabilities, FromTheTerminalsFacts) {
        true, pc::Display::VgaColour},
       {"kitty", Named(Facts("xterm-kitty", "", 256, false, true), "kitty"), D::kTrueColour, true,
        pc::Display::VgaColour},
+      {"mlterm, whose entry counts eight", Named(Facts("mlterm", "", 8, false, false), "mlterm"),
+       D::kTrueColour, true, pc::Display::VgaColour},
       // ... but not inside a multiplexer, which inherits the outer terminal's environment.
       {"VTE outside tmux", InTmux(Named(Facts("screen", "", 8, false, true), "vte", 7200)), D::k16,
        true, pc::Display::Cga},

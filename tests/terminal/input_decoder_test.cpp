@@ -196,6 +196,44 @@ TEST(InputDecoder, MouseReports) {
   });
 }
 
+// Byte strings as these terminals send them at their default settings, in keypad transmit
+// mode (which the program turns on) unless said otherwise.
+TEST(InputDecoder, StringsCapturedFromTerminals) {
+  RunTable({
+      // urxvt reports plain motion without the motion bit until the first click.
+      {"urxvt motion before a click",
+       "\x1b[<31;40;12M\x1b[<31;40;13M",
+       {Mouse(kMotion, 3, 40, 12), Mouse(kMotion, 3, 40, 13)}},
+      {"urxvt click",
+       "\x1b[<0;40;13M\x1b[<0;40;13m",
+       {Mouse(kPress, 0, 40, 13), Mouse(kRelease, 0, 40, 13)}},
+      {"urxvt motion after a click", "\x1b[<35;41;13M", {Mouse(kMotion, 3, 41, 13)}},
+      {"urxvt Ctrl+Home, Ctrl+End", "\x1b[7^\x1b[8^", {Scan(119), Scan(117)}},
+      // st: Ctrl+End and Ctrl+Home as it sends them in keypad transmit mode.
+      {"st Ctrl+End", "\x1b[1;5F", {Scan(117)}},
+      {"st Ctrl+Home", "\x1b[1;5H", {Scan(119)}},
+      {"st Home, End", "\x1b[1~\x1b[4~", {Scan(71), Scan(79)}},
+      {"st cursor keys", "\x1bOA\x1bOD", {Scan(72), Scan(75)}},
+      {"st PgUp, PgDn", "\x1b[5~\x1b[6~", {Scan(73), Scan(81)}},
+      // Outside keypad transmit mode st sends Home for Ctrl+Home, and erases for Ctrl+End.
+      {"st Ctrl+Home without keypad mode", "\x1b[H", {Scan(71)}},
+      {"st Ctrl+End without keypad mode", "\x1b[J", {}},
+      {"kitty Ctrl+Home, Ctrl+End", "\x1b[1;5H\x1b[1;5F", {Scan(119), Scan(117)}},
+      {"kitty Ctrl+PgUp, Ctrl+PgDn", "\x1b[5;5~\x1b[6;5~", {Scan(132), Scan(118)}},
+      {"kitty Shift+Down", "\x1b[1;2B", {Scan(80)}},
+      {"alacritty Home, End", "\x1bOH\x1bOF", {Scan(71), Scan(79)}},
+      {"alacritty Ctrl+Right", "\x1b[1;5C", {Scan(116)}},
+      {"VTE Alt+Up", "\x1b[1;3A", {Scan(152)}},
+      {"VTE Ctrl+Left", "\x1b[1;5D", {Scan(115)}},
+      // The numeric keypad in application mode gives what its keys show.
+      {"keypad Enter", "\x1bOM", {Key(13)}},
+      {"keypad digits", "\x1bOp\x1bOq\x1bOu\x1bOy", {Key('0'), Key('1'), Key('5'), Key('9')}},
+      {"keypad operators",
+       "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn",
+       {Key('+'), Key('-'), Key('*'), Key('/'), Key('.')}},
+  });
+}
+
 TEST(InputDecoder, UnknownAndBrokenSequencesAreSwallowedWhole) {
   RunTable({
       {"unknown tilde key", "\x1b[99~x", {Key('x')}},
