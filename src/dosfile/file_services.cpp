@@ -37,6 +37,17 @@ int Search(const std::string& directory, std::string_view pattern,
   return found.empty() ? kFileNotFound : kNoError;
 }
 
+// The system error number for the errno of a call on `path`. A name that does not exist
+// is a file not found when its directory is there and a path not found when the
+// directory is missing, as DOS told the two apart (and as the searches do).
+int NumberForErrno(int err, const std::string& path) {
+  if (err != ENOENT) return SystemErrorForErrno(err);
+  struct stat st;
+  const bool directoryThere =
+      stat(names::DirectoryOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return directoryThere ? kFileNotFound : kPathNotFound;
+}
+
 // Whether an open descriptor is a regular file; its status goes into `st`.
 bool IsRegularFile(int fd, struct stat& st) {
   return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -145,7 +156,7 @@ void FileServices::CreateFile(std::string_view name) {
   int fd = exists ? open(path.c_str(), O_WRONLY | kOpenFlags)
                   : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
   if (fd < 0) {
-    int number = SystemErrorForErrno(errno);
+    int number = NumberForErrno(errno, path);
     return Record(number == kAccessDenied ? posix::CreateRefusal(path) : number);
   }
   // The checks again on what was opened, in case the name changed hands meanwhile.
@@ -169,7 +180,7 @@ void FileServices::OpenFile(std::string_view name, Handle& handle, Access access
   std::string path = names::ResolveName(directory_, name);
   // Looked at before the open, so that opening a device never happens at all.
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return RecordErrno(errno);
+  if (stat(path.c_str(), &st) != 0) return Record(NumberForErrno(errno, path));
   if (!S_ISREG(st.st_mode) || (writing && posix::IsReadOnly(st))) return Record(kAccessDenied);
 
   int fd = open(path.c_str(), (writing ? O_RDWR : O_RDONLY) | kOpenFlags);

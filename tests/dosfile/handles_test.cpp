@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,9 +73,51 @@ TEST_F(HandlesTest, OpenFailures) {
   files_->OpenFile("MISSING.TXT", handle);
   EXPECT_EQ(handle, kNoFile);
   EXPECT_EQ(files_->FileErrorCode(), 53) << "missing file";
-  files_->OpenFile("NODIR/A.TXT", handle);
-  EXPECT_EQ(handle, kNoFile);
-  EXPECT_NE(files_->FileErrorCode(), 0) << "missing directory";
+}
+
+// A missing file is a file not found only where its directory is there; a missing
+// directory on the way is a path not found, whichever operation meets it.
+TEST_F(HandlesTest, MissingDirectoryIsAPathNotFound) {
+  ASSERT_EQ(mkdir(Path("SUB").c_str(), 0755), 0);
+  Put("FILE.TXT", "");
+  const std::vector<std::pair<const char*, std::function<void(std::string_view)>>> ops = {
+      {"CreateFile", [&](std::string_view n) { files_->CreateFile(n); }},
+      {"OpenFile",
+       [&](std::string_view n) {
+         Handle handle = 7;
+         files_->OpenFile(n, handle);
+         EXPECT_EQ(handle, kNoFile);
+       }},
+      {"OpenFile for reading",
+       [&](std::string_view n) {
+         Handle handle = 7;
+         files_->OpenFile(n, handle, FileServices::Access::kReadOnly);
+         EXPECT_EQ(handle, kNoFile);
+       }},
+      {"ReplaceFile", [&](std::string_view n) { files_->ReplaceFile(n, "new"); }},
+      {"FirstFileName", [&](std::string_view n) { files_->FirstFileName(n); }},
+  };
+  struct Case {
+    const char* name;
+    std::int16_t code;
+  };
+  const Case cases[] = {
+      {"NODIR/X.CFG", 76},
+      {"nodir/sub/X.CFG", 76},
+      {"FILE.TXT/X.CFG", 76},  // a file where a directory should be
+  };
+  for (const auto& [op, run] : ops) {
+    for (const Case& c : cases) {
+      run(c.name);
+      EXPECT_EQ(files_->FileErrorCode(), c.code) << op << " of " << c.name;
+    }
+  }
+  for (const auto& [op, run] : ops) {
+    if (std::string_view(op) == "CreateFile" || std::string_view(op) == "ReplaceFile") continue;
+    run("SUB/MISSING.CFG");
+    EXPECT_EQ(files_->FileErrorCode(), 53) << op << " of a missing file in a directory";
+  }
+  EXPECT_EQ(Entries(), (Strings{"FILE.TXT", "SUB"})) << "nothing made anywhere";
 }
 
 TEST_F(HandlesTest, NamesEmptyOrOver64CharactersFailBeforeTheSystemIsAsked) {
