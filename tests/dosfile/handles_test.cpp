@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -63,6 +64,20 @@ TEST_F(HandlesTest, WriteOfEmptyTextWritesNothing) {
   EXPECT_EQ(Get("A.TXT"), "abc");
 }
 
+TEST_F(HandlesTest, EachOperationStartsWithoutTheLastOnesError) {
+  Put("A.TXT", "abc");
+  Handle handle = kNoFile;
+  files_->OpenFile("NODIR/A.TXT", handle);
+  ASSERT_EQ(files_->FileErrno(), ENOENT);
+  files_->OpenFile("A.TXT", handle);
+  EXPECT_EQ(files_->FileErrorCode(), 0);
+  EXPECT_EQ(files_->FileErrno(), 0);
+  files_->CloseFile(handle);
+  files_->CloseFile(handle);
+  EXPECT_EQ(files_->FileErrorCode(), 52);
+  EXPECT_EQ(files_->FileErrno(), 0) << "a refusal of the service's own has no system error";
+}
+
 TEST_F(HandlesTest, OpenFailures) {
   Put("RO.TXT", "kept", 0444);
   Handle handle = 7;
@@ -100,16 +115,18 @@ TEST_F(HandlesTest, MissingDirectoryIsAPathNotFound) {
   struct Case {
     const char* name;
     std::int16_t code;
+    int err;  // the system's own error, kept beside the code
   };
   const Case cases[] = {
-      {"NODIR/X.CFG", 76},
-      {"nodir/sub/X.CFG", 76},
-      {"FILE.TXT/X.CFG", 76},  // a file where a directory should be
+      {"NODIR/X.CFG", 76, ENOENT},
+      {"nodir/sub/X.CFG", 76, ENOENT},
+      {"FILE.TXT/X.CFG", 76, ENOTDIR},  // a file where a directory should be
   };
   for (const auto& [op, run] : ops) {
     for (const Case& c : cases) {
       run(c.name);
       EXPECT_EQ(files_->FileErrorCode(), c.code) << op << " of " << c.name;
+      EXPECT_EQ(files_->FileErrno(), c.err) << op << " of " << c.name;
     }
   }
   for (const auto& [op, run] : ops) {
