@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "core/centred_text.h"
-#include "core/run.h"
 #include "core/startup.h"
+#include "flow/run.h"
 #include "pc/scripted_machine.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
@@ -15,6 +15,8 @@
 namespace zz::core {
 namespace {
 
+using flow::RunProgram;
+using flow::RunScreen;
 using testing::AttrAt;
 using testing::CellAt;
 using testing::RunHasAttr;
