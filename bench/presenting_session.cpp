@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/run.h"
 #include "core/startup.h"
+#include "flow/run.h"
 #include "pc/displays.h"
 
 namespace zz::bench {
@@ -36,7 +36,7 @@ void PresentingSession::run(core::Screen first, Poll poll) {
   poll_ = std::move(poll);
   try {
     for (core::Screen screen = first; screen != core::Screen::kQuit;) {
-      screen = core::RunScreen(program_, screen);
+      screen = flow::RunScreen(program_, screen);
     }
   } catch (const Stop&) {
   }

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "core/program.h"
-#include "core/run.h"
+#include "flow/run.h"
 #include "pc/machine.h"
 #include "terminal/capabilities.h"
 #include "terminal/command_line.h"
@@ -32,7 +32,7 @@ int Run() {
     return kNoTerminalStatus;
   }
   core::Program program(machine);
-  const int status = core::RunProgram(program);
+  const int status = flow::RunProgram(program);
   host.close();
   return status;
 }

@@ -30,6 +30,7 @@ std::string ElementLines(const ColourScheme& scheme) {
 void NoteProblem(Program& p, LoadProblem::Stage stage) {
   if (p.state.lastLoad.code != 0 || p.files.FileErrorCode() == 0) return;
   p.state.lastLoad.code = p.files.FileErrorCode();
+  p.state.lastLoad.cause = p.files.FileErrno();
   p.state.lastLoad.stage = stage;
 }
 
@@ -107,7 +108,8 @@ std::string PaletteLine(const PaletteTable& palette) {
 void LoadConfiguration(Program& p) {
   State& s = p.state;
   s.currentPalette = kDefaultPalette;
-  s.lastLoad = {0, LoadProblem::Stage::kRead, s.configFileName};
+  s.lastLoad = LoadProblem{};
+  s.lastLoad.fileName = s.configFileName;
 
   // A missing file is created at once with the colours held now, without a palette line.
   if (p.files.FileExists(s.configFileName) == 0) {
@@ -148,7 +150,14 @@ std::int16_t WriteConfiguration(Program& p) {
   std::string content = ElementLines(p.state.currentScheme);
   content += PaletteLine(p.state.currentPalette);
   p.files.ReplaceFile(p.state.configFileName, content);
-  return p.files.FileErrorCode();
+  const std::int16_t code = p.files.FileErrorCode();
+  // The file now holds what the program holds: whatever the last load found wrong with
+  // it is gone.
+  if (code == 0) {
+    p.state.lastLoad.code = 0;
+    p.state.lastLoad.cause = 0;
+  }
+  return code;
 }
 
 }  // namespace zz::core

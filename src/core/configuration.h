@@ -26,7 +26,8 @@ std::string PaletteLine(const PaletteTable& palette);
 void LoadConfiguration(Program& p);
 // Replaces the file's content with the element lines of CurrentScheme and the palette line
 // of CurrentPalette. Returns 0, or the error code of the failure (the old file then stays
-// as it was).
+// as it was; the file services keep the system's error behind it). A save that succeeds
+// clears State::lastLoad, since the file no longer has the problem that load found.
 std::int16_t WriteConfiguration(Program& p);
 
 }  // namespace zz::core

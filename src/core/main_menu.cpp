@@ -87,7 +87,7 @@ std::string LoadProblemText(const LoadProblem& problem) {
   std::string text = problem.fileName;
   text += problem.stage == LoadProblem::Stage::kCreate ? " could not be created: "
                                                        : " could not be read: ";
-  text += dosfile::DescribeFileError(problem.code);
+  text += dosfile::DescribeFileProblem(problem.code, problem.cause);
   if (text.size() > 80) text.resize(80);
   return text;
 }

@@ -23,10 +23,10 @@ char UpperCase(std::int16_t code) {
 
 }  // namespace
 
-std::string SaveFailureText(std::string_view fileName, std::int16_t code) {
+std::string SaveFailureText(std::string_view fileName, std::int16_t code, int cause) {
   std::string text(fileName);
   text += " was not saved: ";
-  text += dosfile::DescribeFileError(code);
+  text += dosfile::DescribeFileProblem(code, cause);
   if (text.size() > 80) text.resize(80);
   return text;
 }
@@ -55,7 +55,7 @@ Screen RunSavePrompt(Program& p) {
       const std::int16_t code = WriteConfiguration(p);
       if (code == 0) return Screen::kMainMenu;
       screen::ClearRegion(p.machine, kFailureRow, 1, kFailureRow, 80, kGrey);
-      const std::string failure = SaveFailureText(s.configFileName, code);
+      const std::string failure = SaveFailureText(s.configFileName, code, p.files.FileErrno());
       screen::PrintAt(p.machine, failure, kFailureRow, CentredColumn(failure.size()), kGrey);
     }
   }

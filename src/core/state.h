@@ -24,10 +24,12 @@ struct SelectorState {
   std::int16_t prevF = 0, prevB = 0;    // where the cursor triangles were last drawn
 };
 
-// What the last configuration load found wrong (code 0: the load went well).
+// What the last configuration load found wrong (code 0: the load went well, or the file
+// has been saved since, so that nothing is wrong with it any more).
 struct LoadProblem {
   enum class Stage { kCreate, kRead };
   std::int16_t code = 0;
+  int cause = 0;  // the system's own error behind the code (an errno value), 0 when none
   Stage stage = Stage::kRead;
   std::string fileName;
 };

@@ -21,30 +21,19 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// One part (name or extension) against its pattern part. A `*` remembers where it stood
-// so that a later mismatch can let it take one more character.
+// One part (name or extension) against its pattern part, as DOS matched its blank-padded
+// 8.3 fields: a `*` fills the rest of the part with `?`, so whatever follows it in the
+// pattern part is never looked at; a `?` takes any one character, or the padding past the
+// end of the text.
 bool MatchesPart(std::string_view pattern, std::string_view text) {
-  std::size_t p = 0;
-  std::size_t t = 0;
-  std::size_t star = std::string_view::npos;
-  std::size_t starText = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      starText = t;
-    } else if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p]) == Fold(text[t]))) {
-      ++p;
-      ++t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++starText;
-    } else {
-      return false;
-    }
+  const std::size_t star = pattern.find('*');
+  const std::string_view fixed = pattern.substr(0, star);
+  if (star == std::string_view::npos && text.size() > fixed.size()) return false;
+  for (std::size_t i = 0; i < fixed.size(); ++i) {
+    if (fixed[i] == '?') continue;
+    if (i >= text.size() || Fold(fixed[i]) != Fold(text[i])) return false;
   }
-  // The text is used up: what is left of the pattern may only stand for nothing.
-  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) ++p;
-  return p == pattern.size();
+  return true;
 }
 
 struct Parts {

@@ -30,7 +30,9 @@ std::string ResolveName(const std::string& directory, std::string_view name);
 // Whether a file name matches a pattern with DOS wildcards, letters compared regardless
 // of case. Both are split at their last dot into name and extension (no dot: an empty
 // extension), and each part is matched on its own:
-// - `*` matches any run of characters within its part, the empty run included;
+// - `*` matches the rest of its part, whatever it holds, the empty rest included; the
+//   characters after it in that part of the pattern are ignored, as on DOS, so "A*B.TXT"
+//   finds "AXYZ.TXT" just as "A*.TXT" does;
 // - `?` matches any one character, and at the end of a part it may also match nothing,
 //   as on DOS, whose blank-padded 8.3 names let "QZ?.CFG" find "QZ.CFG";
 // - any other character matches itself.

@@ -57,12 +57,40 @@ constexpr std::array<Description, 30> kDescriptions = {{
     {80, "bad request length"},
     {81, "seek error"},
     {82, "unknown media type"},
-    {83, "line too long or nothing to write"},
+    {83, "a line is too long"},  // or an empty buffer or text, which no user meets
     {84, "printer out of paper"},
     {85, "lock violation"},
     {86, "sharing violation"},
     {87, "read-only file"},
     {127, "system error"},
+}};
+
+struct ErrnoDescription {
+  int err;
+  std::string_view words;
+};
+
+// The system errors whose words say more than the code they map to. ENOENT is not here:
+// the code tells a missing file from a missing directory, which ENOENT does not.
+constexpr std::array<ErrnoDescription, 18> kErrnoDescriptions = {{
+    {EACCES, "permission denied"},
+    {EPERM, "permission denied"},
+    {EROFS, "read-only file system"},
+    {ENOSPC, "no space left on device"},
+    {EDQUOT, "disk quota exceeded"},
+    {EFBIG, "file too large"},
+    {EISDIR, "a directory is in the way"},
+    {ENOTDIR, "part of the path is not a directory"},
+    {ELOOP, "too many symbolic links"},
+    {ENAMETOOLONG, "name too long"},
+    {EMFILE, "too many open files"},
+    {ENFILE, "too many open files"},
+    {EIO, "input/output error"},
+    {ETXTBSY, "file busy"},
+    {EBUSY, "device busy"},
+    {ENXIO, "no such device"},
+    {ENODEV, "no such device"},
+    {ENOMEM, "out of memory"},
 }};
 
 }  // namespace
@@ -151,6 +179,15 @@ std::string_view DescribeFileError(std::int16_t code) {
   auto [it, added] = others.try_emplace(code);
   if (added) it->second = "file error " + std::to_string(code);
   return it->second;
+}
+
+std::string_view DescribeFileProblem(std::int16_t code, int err) {
+  if (code != 0 && err != 0) {
+    for (const ErrnoDescription& d : kErrnoDescriptions) {
+      if (d.err == err) return d.words;
+    }
+  }
+  return DescribeFileError(code);
 }
 
 }  // namespace zz::dosfile

@@ -34,5 +34,10 @@ std::int16_t CriticalErrorCode(int number);
 int SystemErrorForErrno(int err);
 // What a code means, in a few plain words ("access denied", "disk full").
 std::string_view DescribeFileError(std::int16_t code);
+// What a failure means, in a few plain words: told from the system's own error `err` (an
+// errno value, 0 when there was none) where that names the cause more exactly than the
+// code can, else from the code. A create refused for lack of permission thus reads
+// "permission denied", where its code says "directory full" as DOS did.
+std::string_view DescribeFileProblem(std::int16_t code, int err);
 
 }  // namespace zz::dosfile

@@ -28,13 +28,25 @@ constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // The system error number of a search: 0 when something was found, file not found when
 // nothing matched. A directory that cannot be listed because it does not exist is a
-// path not found, as DOS's find first gave it.
-int Search(const std::string& directory, std::string_view pattern,
-           std::vector<std::string>& found) {
-  int err = names::FindRegularFiles(directory, pattern, found);
+// path not found, as DOS's find first gave it. `err` receives the errno of a listing
+// that failed.
+int Search(const std::string& directory, std::string_view pattern, std::vector<std::string>& found,
+           int& err) {
+  err = names::FindRegularFiles(directory, pattern, found);
   if (err == ENOENT) return kPathNotFound;
   if (err != 0) return SystemErrorForErrno(err);
   return found.empty() ? kFileNotFound : kNoError;
+}
+
+// The system error number for the errno of a call on `path`. A name that does not exist
+// is a file not found when its directory is there and a path not found when the
+// directory is missing, as DOS told the two apart (and as the searches do).
+int NumberForErrno(int err, const std::string& path) {
+  if (err != ENOENT) return SystemErrorForErrno(err);
+  struct stat st;
+  const bool directoryThere =
+      stat(names::DirectoryOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return directoryThere ? kFileNotFound : kPathNotFound;
 }
 
 // Whether an open descriptor is a regular file; its status goes into `st`.
@@ -69,19 +81,25 @@ FileServices::~FileServices() {
   for (const auto& [handle, fd] : open_) close(fd);
 }
 
-bool FileServices::Begin(std::string_view name) {
+void FileServices::Clear() {
   code_ = 0;
+  errno_ = 0;
+}
+
+bool FileServices::Begin(std::string_view name) {
+  Clear();
   if (names::IsUsableName(name)) return true;
   Record(kBadName);
   return false;
 }
 
-void FileServices::Record(int number) {
+void FileServices::Record(int number, int err) {
   code_ = SystemErrorCode(number);
+  errno_ = code_ == 0 ? 0 : err;
 }
 
 void FileServices::RecordErrno(int err) {
-  Record(SystemErrorForErrno(err));
+  Record(SystemErrorForErrno(err), err);
 }
 
 int FileServices::DescriptorOf(Handle handle) const {
@@ -92,23 +110,25 @@ int FileServices::DescriptorOf(Handle handle) const {
 std::int16_t FileServices::FileExists(std::string_view pattern) {
   if (!Begin(pattern)) return 0;
   std::vector<std::string> found;
-  int number = Search(directory_, pattern, found);
+  int err = 0;
+  int number = Search(directory_, pattern, found, err);
   if (number == kNoError) return -1;
-  if (number != kFileNotFound) Record(number);
+  if (number != kFileNotFound) Record(number, err);
   return 0;
 }
 
 std::int16_t FileServices::CountFiles(std::string_view pattern) {
   if (!Begin(pattern)) return 0;
   std::vector<std::string> found;
-  int number = Search(directory_, pattern, found);
+  int err = 0;
+  int number = Search(directory_, pattern, found, err);
   if (number == kNoError) {
     if (found.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
       return std::numeric_limits<std::int16_t>::max();
     }
     return static_cast<std::int16_t>(found.size());
   }
-  if (number != kFileNotFound && number != kNoMoreFiles) Record(number);
+  if (number != kFileNotFound && number != kNoMoreFiles) Record(number, err);
   return 0;
 }
 
@@ -116,9 +136,10 @@ std::string FileServices::FirstFileName(std::string_view pattern) {
   std::string result(kResultNameLength, ' ');
   if (!Begin(pattern)) return result;
   std::vector<std::string> found;
-  int number = Search(directory_, pattern, found);
+  int err = 0;
+  int number = Search(directory_, pattern, found, err);
   if (number != kNoError) {
-    Record(number);
+    Record(number, err);
     return result;
   }
   result = found.front();
@@ -134,10 +155,9 @@ void FileServices::CreateFile(std::string_view name) {
   if (exists && S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) {
     // A dangling link: creating would make its target somewhere else, maybe outside
     // this directory. Refused like a file that may not be written.
-    Record(errno == ENOENT ? kAccessDenied : SystemErrorForErrno(errno));
-    return;
+    return errno == ENOENT ? Record(kAccessDenied) : RecordErrno(errno);
   }
-  if (exists && !S_ISREG(st.st_mode)) return Record(kAccessDenied);
+  if (exists && !S_ISREG(st.st_mode)) return Record(kAccessDenied, posix::NotAFileErrno(st));
   if (exists && posix::IsReadOnly(st)) return Record(kReadOnlyFile);
 
   // An existing file is opened without O_CREAT, a new one with O_EXCL, so that no
@@ -145,21 +165,25 @@ void FileServices::CreateFile(std::string_view name) {
   int fd = exists ? open(path.c_str(), O_WRONLY | kOpenFlags)
                   : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
   if (fd < 0) {
-    int number = SystemErrorForErrno(errno);
-    return Record(number == kAccessDenied ? posix::CreateRefusal(path) : number);
+    const int err = errno;
+    int number = NumberForErrno(err, path);
+    return Record(number == kAccessDenied ? posix::CreateRefusal(path) : number, err);
   }
   // The checks again on what was opened, in case the name changed hands meanwhile.
   int number = kNoError;
+  int err = 0;
   if (!IsRegularFile(fd, st)) {
     number = kAccessDenied;
+    err = posix::NotAFileErrno(st);
   } else if (posix::IsReadOnly(st)) {
     number = kReadOnlyFile;
   } else if (ftruncate(fd, 0) != 0) {
-    number = SystemErrorForErrno(errno);
+    err = errno;
+    number = SystemErrorForErrno(err);
   }
-  int err = posix::Close(fd);
-  if (number == kNoError) number = SystemErrorForErrno(err);
-  Record(number);
+  const int closeErr = posix::Close(fd);
+  if (number == kNoError) return RecordErrno(closeErr);
+  Record(number, err);
 }
 
 void FileServices::OpenFile(std::string_view name, Handle& handle, Access access) {
@@ -169,14 +193,19 @@ void FileServices::OpenFile(std::string_view name, Handle& handle, Access access
   std::string path = names::ResolveName(directory_, name);
   // Looked at before the open, so that opening a device never happens at all.
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return RecordErrno(errno);
-  if (!S_ISREG(st.st_mode) || (writing && posix::IsReadOnly(st))) return Record(kAccessDenied);
+  if (stat(path.c_str(), &st) != 0) {
+    const int err = errno;
+    return Record(NumberForErrno(err, path), err);
+  }
+  if (!S_ISREG(st.st_mode) || (writing && posix::IsReadOnly(st))) {
+    return Record(kAccessDenied, posix::NotAFileErrno(st));
+  }
 
   int fd = open(path.c_str(), (writing ? O_RDWR : O_RDONLY) | kOpenFlags);
   if (fd < 0) return RecordErrno(errno);
   if (!IsRegularFile(fd, st) || (writing && posix::IsReadOnly(st))) {
     close(fd);
-    return Record(kAccessDenied);
+    return Record(kAccessDenied, posix::NotAFileErrno(st));
   }
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -191,7 +220,7 @@ void FileServices::OpenFile(std::string_view name, Handle& handle, Access access
 }
 
 std::string FileServices::ReadLine(Handle handle, std::int16_t bufferLength) {
-  code_ = 0;
+  Clear();
   int fd = DescriptorOf(handle);
   if (fd < 0) {
     Record(kInvalidHandle);
@@ -232,7 +261,7 @@ std::string FileServices::ReadLine(Handle handle, std::int16_t bufferLength) {
 }
 
 void FileServices::WriteText(Handle handle, std::string_view text) {
-  code_ = 0;
+  Clear();
   if (text.empty()) return Record(kBufferProblem);
   int fd = DescriptorOf(handle);
   if (fd < 0) return Record(kInvalidHandle);
@@ -240,7 +269,7 @@ void FileServices::WriteText(Handle handle, std::string_view text) {
 }
 
 void FileServices::CloseFile(Handle handle) {
-  code_ = 0;
+  Clear();
   int fd = DescriptorOf(handle);
   // The standard handles 0 to 4, and handles this service never gave out, stay as they
   // are: closing someone else's descriptor would break what uses it.

@@ -54,18 +54,27 @@ class FileServices {
   // -1 when the last operation failed, else 0.
   std::int16_t FileError() const { return code_ != 0 ? -1 : 0; }
   std::int16_t FileErrorCode() const { return code_; }
+  // The system's own error (an errno value) behind the last operation's failure, kept
+  // beside its code for telling the user the real cause (DescribeFileProblem): the errno
+  // of the call that failed, or, where these services refuse a directory before asking
+  // the system, the EISDIR the system would give. 0 when the last operation succeeded or
+  // failed for a reason of its own (end of file, a line too long, a bad name).
+  int FileErrno() const { return errno_; }
 
  private:
-  // Starts an operation: clears the code, then refuses an unusable name with code 64.
+  // Clears the code and the errno at the start of an operation.
+  void Clear();
+  // Starts an operation: clears, then refuses an unusable name with code 64.
   bool Begin(std::string_view name);
-  // Records the code of a system error number (error_codes.h).
-  void Record(int number);
+  // Records the code of a system error number (error_codes.h) and the errno behind it.
+  void Record(int number, int err = 0);
   void RecordErrno(int err);
   // The descriptor of a handle that this service opened, or -1.
   int DescriptorOf(Handle handle) const;
 
   std::string directory_;
   std::int16_t code_ = 0;
+  int errno_ = 0;
   std::map<Handle, int> open_;  // handle -> descriptor
 };
 

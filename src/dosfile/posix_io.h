@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@ namespace zz::dosfile::posix {
 // Linux, so the mode bits decide, not the answer to an open.
 inline bool IsReadOnly(const struct stat& st) {
   return (st.st_mode & 0222) == 0;
+}
+
+// The errno the system gives for an entry that is not a regular file where one is
+// wanted, for the refusals these services make before asking it: EISDIR for a directory;
+// 0 for the other kinds, which the system would simply have opened.
+inline int NotAFileErrno(const struct stat& st) {
+  return S_ISDIR(st.st_mode) ? EISDIR : 0;
 }
 
 // Writes all bytes, going on after short writes and interruptions. Returns 0 or the

@@ -22,20 +22,20 @@ constexpr int kTemporaryAttempts = 100;
 constexpr std::size_t kTemporaryStemLength = 40;
 
 // Follows symbolic links from `path` to the file they lead to. Returns 0 with the final
-// path (which need not exist when `path` itself does not), or a system error number; a
-// link that leads nowhere is refused like a file that may not be written, because
-// writing there would make a file somewhere else.
-int FollowLinks(std::string& path) {
+// path (which need not exist when `path` itself does not), or a system error number with
+// the errno of a call that failed in `err`; a link that leads nowhere is refused like a
+// file that may not be written, because writing there would make a file somewhere else.
+int FollowLinks(std::string& path, int& err) {
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {
-      if (errno != ENOENT) return SystemErrorForErrno(errno);
+      if (errno != ENOENT) return SystemErrorForErrno(err = errno);
       return hops == 0 ? kNoError : kAccessDenied;
     }
     if (!S_ISLNK(st.st_mode)) return kNoError;
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     ssize_t n = readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) return SystemErrorForErrno(errno);
+    if (n < 0) return SystemErrorForErrno(err = errno);
     if (static_cast<std::size_t>(n) >= target.size()) return kPathNotFound;  // grew meanwhile
     target.resize(static_cast<std::size_t>(n));
     if (target.empty()) return kFileNotFound;
@@ -107,12 +107,15 @@ int FillTemporary(int fd, const struct stat* old, std::string_view content) {
 void FileServices::ReplaceFile(std::string_view name, std::string_view content) {
   if (!Begin(name)) return;
   std::string target = names::ResolveName(directory_, name);
-  if (int number = FollowLinks(target); number != kNoError) return Record(number);
+  int linkErr = 0;
+  if (int number = FollowLinks(target, linkErr); number != kNoError) {
+    return Record(number, linkErr);
+  }
 
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return RecordErrno(errno);
-  if (exists && !S_ISREG(old.st_mode)) return Record(kAccessDenied);
+  if (exists && !S_ISREG(old.st_mode)) return Record(kAccessDenied, posix::NotAFileErrno(old));
   if (exists && posix::IsReadOnly(old)) return Record(kReadOnlyFile);
 
   // A new file gets 0666 less the umask from the kernel, an existing one its old bits.
@@ -121,13 +124,14 @@ void FileServices::ReplaceFile(std::string_view name, std::string_view content) 
   for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
     temporary = TemporaryPath(target);
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == ENOENT) return Record(kPathNotFound);  // no such directory
+    if (fd < 0 && errno == ENOENT) return Record(kPathNotFound, ENOENT);  // no such directory
     if (fd < 0 && errno != EEXIST) {
-      int number = SystemErrorForErrno(errno);
-      return Record(number == kAccessDenied ? posix::CreateRefusal(target) : number);
+      const int err = errno;
+      const int number = SystemErrorForErrno(err);
+      return Record(number == kAccessDenied ? posix::CreateRefusal(target) : number, err);
     }
   }
-  if (fd < 0) return Record(kAccessDenied);
+  if (fd < 0) return Record(kAccessDenied, EEXIST);
 
   int err = FillTemporary(fd, exists ? &old : nullptr, content);
   int closeErr = posix::Close(fd);

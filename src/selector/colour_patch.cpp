@@ -137,8 +137,9 @@ CursorMove MoveColourCursor(std::int16_t scan, std::int16_t mousePresent, std::i
       return CursorMove::kNoCursorKey;
   }
   // Each key moves one coordinate by one step at most, so at most one of these holds.
-  // With a mouse the patch edge is a wall (rolling on must not jump to the far side);
-  // from the keyboard the cursor wraps round.
+  // With a mouse installed the patch edge is a wall for every step, the cursor keys' as
+  // much as the mouse's (mouse motion arrives as those keys, and rolling on must not jump
+  // to the far side); without a mouse the cursor wraps round.
   const bool refuse = mousePresent != 0;
   if (f < 0) {
     f = refuse ? 0 : 15;

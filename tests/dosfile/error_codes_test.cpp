@@ -78,6 +78,32 @@ TEST(ErrorCodes, EveryCodeHasItsOwnWords) {
   EXPECT_EQ(DescribeFileError(87), "read-only file");
 }
 
+TEST(ErrorCodes, ProblemsAreToldByTheSystemsErrorWhereItSaysMore) {
+  struct Case {
+    std::int16_t code;
+    int err;
+    const char* words;
+  };
+  const Case cases[] = {
+      {67, EACCES, "permission denied"},  // a create refused: DOS's "directory full"
+      {75, EPERM, "permission denied"},
+      {67, EROFS, "read-only file system"},
+      {61, ENOSPC, "no space left on device"},
+      {61, EFBIG, "file too large"},
+      {75, EISDIR, "a directory is in the way"},
+      {76, ENOTDIR, "part of the path is not a directory"},
+      {76, ENOENT, "path not found"},  // ENOENT leaves it to the code
+      {53, ENOENT, "file not found"},
+      {83, 0, "a line is too long"},  // no system error: the code's words
+      {87, 0, "read-only file"},
+      {127, EPROTO, "system error"},  // a system error without words of its own
+      {0, EACCES, "no error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DescribeFileProblem(c.code, c.err), c.words) << c.code << " " << c.err;
+  }
+}
+
 TEST(ErrorCodes, UnknownCodesKeepTheirNumber) {
   std::string_view first = DescribeFileError(999);
   EXPECT_NE(first.find("999"), std::string_view::npos) << first;

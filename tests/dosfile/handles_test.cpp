@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -62,6 +64,20 @@ TEST_F(HandlesTest, WriteOfEmptyTextWritesNothing) {
   EXPECT_EQ(Get("A.TXT"), "abc");
 }
 
+TEST_F(HandlesTest, EachOperationStartsWithoutTheLastOnesError) {
+  Put("A.TXT", "abc");
+  Handle handle = kNoFile;
+  files_->OpenFile("NODIR/A.TXT", handle);
+  ASSERT_EQ(files_->FileErrno(), ENOENT);
+  files_->OpenFile("A.TXT", handle);
+  EXPECT_EQ(files_->FileErrorCode(), 0);
+  EXPECT_EQ(files_->FileErrno(), 0);
+  files_->CloseFile(handle);
+  files_->CloseFile(handle);
+  EXPECT_EQ(files_->FileErrorCode(), 52);
+  EXPECT_EQ(files_->FileErrno(), 0) << "a refusal of the service's own has no system error";
+}
+
 TEST_F(HandlesTest, OpenFailures) {
   Put("RO.TXT", "kept", 0444);
   Handle handle = 7;
@@ -72,9 +88,53 @@ TEST_F(HandlesTest, OpenFailures) {
   files_->OpenFile("MISSING.TXT", handle);
   EXPECT_EQ(handle, kNoFile);
   EXPECT_EQ(files_->FileErrorCode(), 53) << "missing file";
-  files_->OpenFile("NODIR/A.TXT", handle);
-  EXPECT_EQ(handle, kNoFile);
-  EXPECT_NE(files_->FileErrorCode(), 0) << "missing directory";
+}
+
+// A missing file is a file not found only where its directory is there; a missing
+// directory on the way is a path not found, whichever operation meets it.
+TEST_F(HandlesTest, MissingDirectoryIsAPathNotFound) {
+  ASSERT_EQ(mkdir(Path("SUB").c_str(), 0755), 0);
+  Put("FILE.TXT", "");
+  const std::vector<std::pair<const char*, std::function<void(std::string_view)>>> ops = {
+      {"CreateFile", [&](std::string_view n) { files_->CreateFile(n); }},
+      {"OpenFile",
+       [&](std::string_view n) {
+         Handle handle = 7;
+         files_->OpenFile(n, handle);
+         EXPECT_EQ(handle, kNoFile);
+       }},
+      {"OpenFile for reading",
+       [&](std::string_view n) {
+         Handle handle = 7;
+         files_->OpenFile(n, handle, FileServices::Access::kReadOnly);
+         EXPECT_EQ(handle, kNoFile);
+       }},
+      {"ReplaceFile", [&](std::string_view n) { files_->ReplaceFile(n, "new"); }},
+      {"FirstFileName", [&](std::string_view n) { files_->FirstFileName(n); }},
+  };
+  struct Case {
+    const char* name;
+    std::int16_t code;
+    int err;  // the system's own error, kept beside the code
+  };
+  const Case cases[] = {
+      {"NODIR/X.CFG", 76, ENOENT},
+      {"nodir/sub/X.CFG", 76, ENOENT},
+      {"FILE.TXT/X.CFG", 76, ENOTDIR},  // a file where a directory should be
+  };
+  for (const auto& [op, run] : ops) {
+    for (const Case& c : cases) {
+      run(c.name);
+      EXPECT_EQ(files_->FileErrorCode(), c.code) << op << " of " << c.name;
+      EXPECT_EQ(files_->FileErrno(), c.err) << op << " of " << c.name;
+    }
+  }
+  for (const auto& [op, run] : ops) {
+    if (std::string_view(op) == "CreateFile" || std::string_view(op) == "ReplaceFile") continue;
+    run("SUB/MISSING.CFG");
+    EXPECT_EQ(files_->FileErrorCode(), 53) << op << " of a missing file in a directory";
+  }
+  EXPECT_EQ(Entries(), (Strings{"FILE.TXT", "SUB"})) << "nothing made anywhere";
 }
 
 TEST_F(HandlesTest, NamesEmptyOrOver64CharactersFailBeforeTheSystemIsAsked) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -25,6 +26,7 @@ struct Operation {
   const char* what;
   std::function<void(FileServices&, const std::string&)> run;
   std::int16_t codes[3];  // for a directory, a FIFO, a dangling link
+  int errnos[3];          // the system's error kept beside each code
 };
 
 TEST_F(NonRegularTest, EveryOperationFailsFastWithACode) {
@@ -41,11 +43,16 @@ TEST_F(NonRegularTest, EveryOperationFailsFastWithACode) {
          f.OpenFile(n, handle);
          EXPECT_EQ(handle, kNoFile);
        },
-       {75, 75, 53}},
-      {"CreateFile", [](FileServices& f, const std::string& n) { f.CreateFile(n); }, {75, 75, 75}},
+       {75, 75, 53},
+       {EISDIR, 0, ENOENT}},
+      {"CreateFile",
+       [](FileServices& f, const std::string& n) { f.CreateFile(n); },
+       {75, 75, 75},
+       {EISDIR, 0, 0}},
       {"ReplaceFile",
        [](FileServices& f, const std::string& n) { f.ReplaceFile(n, "x"); },
-       {75, 75, 75}},
+       {75, 75, 75},
+       {EISDIR, 0, 0}},
   };
   for (std::size_t k = 0; k < std::size(kinds); ++k) {
     const Kind& kind = kinds[k];
@@ -57,6 +64,7 @@ TEST_F(NonRegularTest, EveryOperationFailsFastWithACode) {
         op.run(*files_, "qz0.cfg");
       }
       EXPECT_EQ(files_->FileErrorCode(), op.codes[k]);
+      EXPECT_EQ(files_->FileErrno(), op.errnos[k]);
       struct stat st;
       ASSERT_EQ(lstat(Path("QZ0.CFG").c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & S_IFMT, kind.type);

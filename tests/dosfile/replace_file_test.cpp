@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -104,26 +105,30 @@ int AsUnprivileged(const std::function<int()>& body, const std::string& dir) {
 TEST_F(ReplaceFileTest, ReadOnlyDirectoryKeepsTheOldFile) {
   Put("QZ0.CFG", "old bytes\r\n", 0666);  // the file itself may be written
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-  int replace = AsUnprivileged(
-      [&] {
-        FileServices files(dir_);
-        files.ReplaceFile("QZ0.CFG", "new");
-        return static_cast<int>(files.FileErrorCode());
-      },
-      dir_);
-  int create = AsUnprivileged(
-      [&] {
-        FileServices files(dir_);
-        files.CreateFile("QZ9.CFG");
-        return static_cast<int>(files.FileErrorCode());
-      },
-      dir_);
+  // The code, or with `wantErrno` the system's error kept beside it, of one operation.
+  auto outcome = [&](const std::function<void(FileServices&)>& op, bool wantErrno) {
+    return AsUnprivileged(
+        [&] {
+          FileServices files(dir_);
+          op(files);
+          return wantErrno ? files.FileErrno() : static_cast<int>(files.FileErrorCode());
+        },
+        dir_);
+  };
+  auto replace = [](FileServices& f) { f.ReplaceFile("QZ0.CFG", "new"); };
+  auto create = [](FileServices& f) { f.CreateFile("QZ9.CFG"); };
+  const int replaceCode = outcome(replace, false);
+  const int replaceErrno = outcome(replace, true);
+  const int createCode = outcome(create, false);
+  const int createErrno = outcome(create, true);
   ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
-  if (replace == kCannotDropPrivileges) {
+  if (replaceCode == kCannotDropPrivileges) {
     GTEST_SKIP() << "cannot run as an unprivileged user in " << dir_;
   }
-  EXPECT_EQ(replace, 75);
-  EXPECT_EQ(create, 67) << "a new name in a directory that refuses it";
+  EXPECT_EQ(replaceCode, 75);
+  EXPECT_EQ(createCode, 67) << "a new name in a directory that refuses it";
+  EXPECT_EQ(replaceErrno, EACCES) << "the real cause, whatever the code says";
+  EXPECT_EQ(createErrno, EACCES);
   EXPECT_EQ(Get("QZ0.CFG"), "old bytes\r\n");
   EXPECT_EQ(Entries(), Strings{"QZ0.CFG"});
 }

@@ -35,9 +35,19 @@ TEST(PatternMatch, DosWildcardsRegardlessOfCase) {
       {"?.KBS", "AB.KBS", false},
       {"QZ0.CFG", "qz0.cfg", true},
       {"QZ0.CFG", "QZ0.CFGX", false},
+      // A `*` fills the rest of its part; what follows it there is not looked at.
+      {"A*B.TXT", "AXYZ.TXT", true},
       {"A*B.C", "AXXB.C", true},
       {"A*B.C", "AB.C", true},
-      {"A*B.C", "AXXBX.C", false},
+      {"A*B.C", "A.C", true},
+      {"A*B.C", "AXXBX.C", true},
+      {"A*B.C", "BXXB.C", false},
+      {"A*B.C", "AXXB.D", false},  // but the other part still counts
+      {"*Z.KBS", "K1.KBS", true},
+      {"QZ*.C*X", "qz0.cfg", true},
+      {"QZ*.CFG", "XQZ0.CFG", false},
+      {"A?*.TXT", "A.TXT", true},  // the `?` before it may stand for nothing
+      {"A?*.TXT", "B.TXT", false},
       {"*.*", "README", true},
       {"*.*", "A.B", true},
       {"*", "README", true},
@@ -89,6 +99,13 @@ TEST_F(SearchTest, ThreeMatches) {
   for (const char* name : {"QZ1.CFG", "qz2.cfg", "Qz3.Cfg", "QZ.TXT"}) Put(name, "");
   EXPECT_EQ(files_->CountFiles("QZ?.CFG"), 3);
   EXPECT_EQ(files_->FileExists("QZ2.CFG"), -1);
+}
+
+TEST_F(SearchTest, StarEndsItsPartOfThePattern) {
+  for (const char* name : {"AXYZ.TXT", "AB.TXT", "BXYB.TXT", "AXYB.DOC"}) Put(name, "");
+  EXPECT_EQ(files_->CountFiles("A*B.TXT"), 2);
+  EXPECT_EQ(files_->FirstFileName("a*b.txt"), "AB.TXT      ");
+  EXPECT_EQ(files_->FileExists("*Q.DOC"), -1);
 }
 
 TEST_F(SearchTest, ResultNameIsCutOrPaddedTo12) {

@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/configuration.h"
+#include "core/main_menu.h"
+#include "core/save_prompt.h"
 #include "core/startup.h"
 #include "fault_support.h"
 #include "pc/scripted_machine.h"
@@ -37,6 +40,31 @@ struct Setting {
   std::function<void(const testing::TempDir&)> arrange;  // after the old file is written
   // Runs the work on the directory and gives its result.
   std::function<int(const testing::TempDir&, const std::function<int()>&)> run;
+  const char* cause;  // the words that tell the user what went wrong
+};
+
+// A line of text that the work of a case leaves for the test, through a file opened
+// before any child is made, so that a child of any user can write it.
+class Note {
+ public:
+  Note() : file_(std::tmpfile()) {}
+  ~Note() { std::fclose(file_); }
+  Note(const Note&) = delete;
+  Note& operator=(const Note&) = delete;
+
+  void write(const std::string& text) const {
+    std::fputs(text.c_str(), file_);
+    std::fflush(file_);  // a child ends without flushing anything
+  }
+  std::string read() const {
+    std::rewind(file_);
+    std::string text;
+    for (int c; (c = std::fgetc(file_)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+
+ private:
+  std::FILE* file_;
 };
 
 int UnderFileSizeLimit(const testing::TempDir&, const std::function<int()>& work) {
@@ -58,13 +86,14 @@ int AsAnotherUser(const testing::TempDir& dir, const std::function<int()>& work)
 }
 
 const Setting kSaveFaults[] = {
-    {"full disk (file-size limit)", [](const testing::TempDir&) {}, UnderFileSizeLimit},
+    {"full disk (file-size limit)", [](const testing::TempDir&) {}, UnderFileSizeLimit,
+     "file too large"},
     {"read-only file",
      [](const testing::TempDir& dir) { ASSERT_EQ(chmod((dir / "QZ0.CFG").c_str(), 0444), 0); },
-     InProcess},
+     InProcess, "read-only file"},
     {"read-only directory",
      [](const testing::TempDir& dir) { ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0); },
-     AsAnotherUser},
+     AsAnotherUser, "permission denied"},
 };
 
 class SaveFaultTest : public ::testing::Test {
@@ -89,14 +118,19 @@ TEST_F(SaveFaultTest, FailedSaveKeepsTheOldFileAndSaysSo) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     fault.arrange(dir);
     const mode_t mode = ModeOf(dir / "QZ0.CFG");
-    const int code =
-        fault.run(dir, [&] { return static_cast<int>(core::WriteConfiguration(program)); });
+    const Note told;
+    const int code = fault.run(dir, [&] {
+      const std::int16_t failed = core::WriteConfiguration(program);
+      told.write(core::SaveFailureText("QZ0.CFG", failed, program.files.FileErrno()));
+      return static_cast<int>(failed);
+    });
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     if (code == kCannotDropPrivileges) {
       skipped += std::string(fault.what) + ": cannot run as an unprivileged user here. ";
       continue;
     }
     EXPECT_GT(code, 0) << "the save must fail and give its error code";
+    EXPECT_EQ(told.read(), std::string("QZ0.CFG was not saved: ") + fault.cause);
     EXPECT_EQ(dir.read("QZ0.CFG"), old);
     EXPECT_EQ(ModeOf(dir / "QZ0.CFG"), mode);
     EXPECT_EQ(Entries(dir.str()), Strings{"QZ0.CFG"}) << "nothing left beside the file";
@@ -118,8 +152,10 @@ TEST_F(SaveFaultTest, LoadThatCannotCreateTheFileLeavesNoPartOfOne) {
   for (const Setting& fault : creationFaults) {
     SCOPED_TRACE(fault.what);
     fault.arrange(dir);
+    const Note told;
     const int result = fault.run(dir, [&] {
       core::LoadConfiguration(program);
+      told.write(core::LoadProblemText(program.state.lastLoad));
       // Exit status: 1 when the colours were kept, plus 2 when the problem was noted.
       return (program.state.currentScheme == gallery[4].scheme ? 1 : 0) +
              (program.state.lastLoad.code != 0 ? 2 : 0);
@@ -130,6 +166,7 @@ TEST_F(SaveFaultTest, LoadThatCannotCreateTheFileLeavesNoPartOfOne) {
       continue;
     }
     EXPECT_EQ(result, 3) << "colours kept (1) and the problem noted (2)";
+    EXPECT_EQ(told.read(), std::string("QZ3.CFG could not be created: ") + fault.cause);
     EXPECT_EQ(Entries(dir.str()), Strings{}) << "no QZ3.CFG, whole or in part";
   }
   if (!skipped.empty()) GTEST_SKIP() << skipped;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/configuration.h"
-#include "core/run.h"
+#include "flow/run.h"
 #include "pc/scripted_machine.h"
 #include "support/read_file.h"
 #include "support/screen_text.h"
@@ -14,6 +14,7 @@
 namespace zz::core {
 namespace {
 
+using flow::RunProgram;
 using testing::TempDir;
 
 constexpr std::uint8_t kEsc = 27;

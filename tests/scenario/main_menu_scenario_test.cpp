@@ -1,11 +1,13 @@
 // Whole sessions on the scripted machine, from start-up through the main menu.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
-#include <cstdlib>
+#include <functional>
 
-#include "core/run.h"
+#include "core/centred_text.h"
 #include "core/startup.h"
+#include "flow/run.h"
 #include "pc/scripted_machine.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
@@ -13,6 +15,8 @@
 namespace zz::core {
 namespace {
 
+using flow::RunProgram;
+using flow::RunScreen;
 using testing::AttrAt;
 using testing::CellAt;
 using testing::RunHasAttr;
@@ -173,16 +177,57 @@ TEST_F(MainMenuScenario, OneButtonMouseIsNoMouse) {
   EXPECT_EQ(p.state.mousePresent, 0);
 }
 
-TEST_F(MainMenuScenario, LoadProblemIsNamedOnTheMenu) {
-  ASSERT_EQ(std::system(("mkdir " + (dir / "QZ2.CFG").string()).c_str()), 0);
-  sm.key('2');
+// Row 17 as a user reads it: the text centred on it, blanks around, all in attribute 7.
+std::string CentredRow(const std::string& text) {
+  std::string row(80, ' ');
+  row.replace(static_cast<std::size_t>(CentredColumn(text.size()) - 1), text.size(), text);
+  return row;
+}
+
+TEST_F(MainMenuScenario, LoadProblemIsNamedOnTheMenuByItsCause) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> arrange;
+    char number;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a directory by the file's name",
+       [](const TempDir& d) { ASSERT_EQ(mkdir((d / "QZ2.CFG").c_str(), 0755), 0); }, '2',
+       "QZ2.CFG could not be created: a directory is in the way"},
+      {"a line of 120 characters",
+       [](const TempDir& d) { d.write("QZ3.CFG", std::string(120, 'X') + "\r\n"); }, '3',
+       "QZ3.CFG could not be read: a line is too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange(dir);
+    sm.key(static_cast<std::uint8_t>(c.number));
+    EXPECT_FALSE(run());
+    EXPECT_EQ(TextAt(m, 17, 1, 80), CentredRow(c.line));
+    EXPECT_TRUE(RunHasAttr(m, 17, 1, 80, 7));
+    sm.key('0');
+    EXPECT_FALSE(run());
+    EXPECT_EQ(TextAt(m, 17, 1, 80), std::string(80, ' ')) << "QZ0.CFG loads again";
+  }
+}
+
+TEST_F(MainMenuScenario, LoadProblemGoesOnceTheFileIsSaved) {
+  dir.write("QZ0.CFG", std::string(120, 'X') + "\r\n");
+  std::string afterNo, afterYes;
+  auto row17 = [this](std::string& into) {
+    sm.step([&into](pc::Machine& machine) { into = TextAt(machine, 17, 1, 80); });
+  };
+  sm.key('\r').key(27).key('N');  // the selector, its save prompt, no save
+  row17(afterNo);
+  sm.key('\r').key(27).key('Y');  // and again, saved this time
+  row17(afterYes);
   EXPECT_FALSE(run());
-  const std::string line = TextAt(m, 17, 1, 80);
-  EXPECT_NE(line.find("QZ2.CFG could not be created"), std::string::npos) << line;
-  EXPECT_TRUE(RunHasAttr(m, 17, 1, 80, 7));
-  sm.key('0');
-  EXPECT_FALSE(run());
-  EXPECT_EQ(TextAt(m, 17, 1, 80), std::string(80, ' ')) << "QZ0.CFG loads again";
+  EXPECT_EQ(afterNo, CentredRow("QZ0.CFG could not be read: a line is too long"))
+      << "the file still has the problem";
+  EXPECT_EQ(afterYes, std::string(80, ' ')) << "the saved file has not";
+  EXPECT_EQ(TextAt(m, 17, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(dir.read("QZ0.CFG").size(), 398u);
 }
 
 // Each switch of configuration number is one more round of the screen loop; the stack

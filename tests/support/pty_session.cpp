@@ -1,6 +1,7 @@
 #include "support/pty_session.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -23,6 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+constexpr uid_t kNobody = 65534;
+
 winsize SizeOf(int columns, int rows) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(columns);
@@ -43,6 +46,10 @@ void Pause(std::chrono::milliseconds wait) {
                            "WEZTERM_PANE", "ALACRITTY_WINDOW_ID", "MLTERM"})
     unsetenv(name);
   for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+  if (options.unprivileged && geteuid() == 0 &&
+      (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+    _exit(120);
+  }
   execl(ProgramPath(), "zurazore", static_cast<char*>(nullptr));
   _exit(127);
 }

@@ -41,6 +41,9 @@ struct PtyOptions {
   // Started by a stand-in shell with job control; without it the program leads its own
   // session, where nothing can stop it.
   bool jobControl = true;
+  // Run as the unprivileged user 65534 when the test runs as root, so that the working
+  // directory's permissions apply to the program as they do to an ordinary user.
+  bool unprivileged = false;
 
   static PtyOptions Sized(int columns, int rows);
   static PtyOptions Terminal(std::string term, std::string colourTerm);

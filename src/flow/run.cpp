@@ -1,4 +1,4 @@
-#include "core/run.h"
+#include "flow/run.h"
 
 #include "core/main_menu.h"
 #include "core/save_prompt.h"
@@ -6,18 +6,21 @@
 #include "gallery/colour_gallery.h"
 #include "selector/colour_selector.h"
 
-namespace zz::core {
+namespace zz::flow {
+
+using core::Program;
+using core::Screen;
 
 Screen RunScreen(Program& p, Screen screen) {
   switch (screen) {
     case Screen::kMainMenu:
-      return RunMainMenu(p);
+      return core::RunMainMenu(p);
     case Screen::kColourSelector:
       return selector::RunColourSelector(p);
     case Screen::kColourSelectorResume:
       return selector::ResumeColourSelector(p);
     case Screen::kSavePrompt:
-      return RunSavePrompt(p);
+      return core::RunSavePrompt(p);
     case Screen::kGallery:
       return gallery::RunColourGallery(p);
     case Screen::kQuit:
@@ -27,10 +30,10 @@ Screen RunScreen(Program& p, Screen screen) {
 }
 
 int RunProgram(Program& p) {
-  StartUp(p);
+  core::StartUp(p);
   Screen screen = Screen::kMainMenu;
   while (screen != Screen::kQuit) screen = RunScreen(p, screen);
   return 0;
 }
 
-}  // namespace zz::core
+}  // namespace zz::flow
