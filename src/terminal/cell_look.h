@@ -53,6 +53,18 @@ inline CellLook LookOf(pc::Cell cell, const pc::Video& video, ColourDepth depth)
   return LookOf(cell, video, rules);
 }
 
+// A blank shows no ink and a full block no ground, unless reverse video or an underline
+// makes them show: these parts of such a cell's pen are not part of its look.
+bool InkShows(const CellLook& look);
+bool GroundShows(const CellLook& look);
+// The pen that draws the look while the terminal's pen is `current`: the parts that do
+// not show are kept as they are, so that no colour is sent that cannot be seen.
+Pen PenToDraw(const CellLook& look, const Pen& current);
+// Whether two looks appear the same on the screen.
+inline bool LooksAlike(const CellLook& a, const CellLook& b) {
+  return a.glyph == b.glyph && a.alternate == b.alternate && PenToDraw(a, b.pen) == b.pen;
+}
+
 // Appends the SGR sequence that turns pen `from` into pen `to` (nothing when equal). On
 // an 8-colour terminal bright foregrounds come out as bold and bright backgrounds as their
 // dark forms.

@@ -1,6 +1,9 @@
 #include "terminal/frame_renderer.h"
 
+#include <algorithm>
+
 #include "terminal/cp437.h"
+#include "terminal/cursor_moves.h"
 
 namespace zz::terminal {
 
@@ -10,9 +13,8 @@ constexpr const char* kBeginFrame = "\x1b[?2026h";
 constexpr const char* kEndFrame = "\x1b[?2026l";
 constexpr const char* kResetPen = "\x1b[0m";
 constexpr const char* kClearScreen = "\x1b[2J";
-
-// Unchanged cells shorter than this in UTF-8 are written again rather than stepped over.
-constexpr std::size_t kCursorForwardLength = 4;
+constexpr const char* kEraseToLineEnd = "\x1b[K";
+constexpr const char* kEraseBelow = "\x1b[J";
 
 GlyphSet GlyphsFor(const OutputRules& rules) {
   if (rules.unicode) return GlyphSet::Unicode();
@@ -25,6 +27,53 @@ Pen BorderPen(ColourDepth depth) {
   if (depth == ColourDepth::kMonochrome) return {};
   pc::Video black;
   return LookOf({' ', 0}, black, depth).pen;
+}
+
+std::size_t Utf8Length(char32_t c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+std::size_t DecimalLength(int n) {
+  std::size_t d = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++d;
+  }
+  return d;
+}
+
+// ESC [ n final, n left out where it is 1.
+std::size_t CsiLength(int n) {
+  return 3 + (n == 1 ? 0 : DecimalLength(n));
+}
+
+// A blank that erasing characters leaves: the present ground and nothing else.
+bool ErasedLooksSo(const CellLook& look) {
+  return look.glyph == U' ' && !look.alternate && !look.pen.reverse && !look.pen.underline &&
+         !look.pen.blink;
+}
+
+// The most common ground of the screen's cells; a full block's ground does not show.
+PenColour CommonGround(const std::array<CellLook, pc::kCellCount>& looks) {
+  struct Count {
+    PenColour colour;
+    int n;
+  };
+  std::vector<Count> counts;
+  for (const CellLook& look : looks) {
+    if (!GroundShows(look)) continue;
+    auto hit = std::find_if(counts.begin(), counts.end(),
+                            [&](const Count& c) { return c.colour == look.pen.bg; });
+    if (hit == counts.end()) {
+      counts.push_back({look.pen.bg, 1});
+    } else {
+      ++hit->n;
+    }
+  }
+  if (counts.empty()) return {};
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const Count& a, const Count& b) { return a.n < b.n; })
+      ->colour;
 }
 
 }  // namespace
@@ -49,6 +98,8 @@ FrameRenderer::FrameRenderer(const OutputRules& rules)
   lookRules_.depth = rules.depth;
   lookRules_.blinkLightsBackground = rules.blinkLightsBackground;
   lookRules_.glyphs = &glyphs_;
+  // Erasing takes the present ground only where clearing does.
+  if (!output_.backColourErase) output_.eraseCharacters = false;
 }
 
 void FrameRenderer::resize(int columns, int rows) {
@@ -63,44 +114,97 @@ void FrameRenderer::setAlternate(std::string& body, bool on) {
   alternate_ = on;
 }
 
+// Steps over unchanged cells by writing them again where that is shorter than a move and
+// they look the same in the present pen.
 void FrameRenderer::moveTo(std::string& body, int row, int column) {
   if (row == cursorRow_ && column == cursorColumn_) return;
-  if (row == cursorRow_ && column > cursorColumn_) {
-    const int gap = column - cursorColumn_;
-    std::string again;
-    bool samePen = true;
-    for (int c = cursorColumn_; c < column && samePen; ++c) {
-      const CellLook& look = shown_[static_cast<std::size_t>(pc::CellIndex(row + 1, c + 1))];
-      samePen = look.pen == pen_ && look.alternate == alternate_;
-      AppendUtf8(again, look.glyph);
+  if (row == cursorRow_ && column > cursorColumn_ && cursorColumn_ >= 0) {
+    const std::size_t move = CursorMoveLength(cursorRow_, cursorColumn_, row, column);
+    std::size_t length = 0;
+    bool alike = true;
+    for (int c = cursorColumn_; c < column && alike && length < move; ++c) {
+      const CellLook& shown = shown_[static_cast<std::size_t>(pc::CellIndex(row + 1, c + 1))];
+      alike = shown.alternate == alternate_ && PenToDraw(shown, pen_) == pen_;
+      length += Utf8Length(shown.glyph);
     }
-    if (samePen && again.size() < kCursorForwardLength) {
-      body += again;
-    } else {
-      body += "\x1b[" + (gap > 1 ? std::to_string(gap) : std::string()) + "C";
+    if (alike && length < move) {
+      for (int c = cursorColumn_; c < column; ++c) {
+        CellLook& shown = shown_[static_cast<std::size_t>(pc::CellIndex(row + 1, c + 1))];
+        AppendUtf8(body, shown.glyph);
+        shown.pen = pen_;
+      }
+      cursorColumn_ = column;
+      return;
     }
-  } else {
-    body += "\x1b[" + std::to_string(row + 1);
-    if (column > 0) body += ";" + std::to_string(column + 1);
-    body += "H";
   }
+  AppendCursorMove(body, cursorRow_, cursorColumn_, row, column);
   cursorRow_ = row;
   cursorColumn_ = column;
 }
 
-void FrameRenderer::put(std::string& body, int index, const CellLook& look) {
-  const int row = index / pc::kColumns;
-  const int column = index % pc::kColumns;
+void FrameRenderer::drawRun(std::string& body, std::size_t first, std::size_t count,
+                            std::size_t total) {
+  const Change& start = changes_[first];
+  const int row = start.index / pc::kColumns;
+  const int column = start.index % pc::kColumns;
   moveTo(body, row, column);
-  AppendPenChange(body, pen_, look.pen, output_.depth);
-  pen_ = look.pen;
-  setAlternate(body, look.alternate);
-  AppendUtf8(body, look.glyph);
-  shown_[static_cast<std::size_t>(index)] = look;
+  const Pen pen = PenToDraw(start.look, pen_);
+  AppendPenChange(body, pen_, pen, output_.depth);
+  pen_ = pen;
+  setAlternate(body, start.look.alternate);
+  const CellLook drawn{start.look.glyph, start.look.alternate, pen};
+  for (std::size_t k = 0; k < count; ++k) shown_[static_cast<std::size_t>(changes_[first + k].index)] = drawn;
+
+  const int n = static_cast<int>(count);
+  const std::size_t glyph = Utf8Length(drawn.glyph);
+  // What it costs to get on to the next change of this row from where each way leaves
+  // the cursor.
+  const std::size_t after = first + count;
+  const bool moreOnRow = after < total && changes_[after].index / pc::kColumns == row;
+  const int next = moreOnRow ? changes_[after].index % pc::kColumns : 0;
+  const std::size_t fromEnd = moreOnRow ? CursorMoveLength(row, column + n, row, next) : 0;
+  const std::size_t fromStart = moreOnRow ? CursorMoveLength(row, column, row, next) : 0;
+  enum class Way { kWrite, kRepeat, kErase } way = Way::kWrite;
+  std::size_t best = glyph * count + fromEnd;
+  if (output_.repeat && n > 1 && glyph + CsiLength(n - 1) + fromEnd < best) {
+    best = glyph + CsiLength(n - 1) + fromEnd;
+    way = Way::kRepeat;
+  }
+  if (output_.eraseCharacters && n > 1 && ErasedLooksSo(drawn) && CsiLength(n) + fromStart < best)
+    way = Way::kErase;
+
+  switch (way) {
+    case Way::kWrite:
+      for (std::size_t k = 0; k < count; ++k) AppendUtf8(body, drawn.glyph);
+      break;
+    case Way::kRepeat:
+      AppendUtf8(body, drawn.glyph);
+      AppendCsi(body, n - 1, 'b');
+      break;
+    case Way::kErase:
+      AppendCsi(body, n, 'X');
+      return;  // the cursor stays where the run starts
+  }
   // At the terminal's last column the cursor waits to wrap; where it goes next is the
   // terminal's business, so it counts as unknown.
-  cursorColumn_ = column + 1 < columns_ ? column + 1 : -1;
+  cursorColumn_ = column + n < columns_ ? column + n : -1;
   if (cursorColumn_ < 0) cursorRow_ = -1;
+}
+
+void FrameRenderer::drawChanges(std::string& body, std::size_t count) {
+  std::size_t k = 0;
+  while (k < count) {
+    // A run: neighbours on the row that the first one's pen draws alike.
+    const Change& start = changes_[k];
+    const Pen pen = PenToDraw(start.look, pen_);
+    const CellLook drawn{start.look.glyph, start.look.alternate, pen};
+    std::size_t end = k + 1;
+    while (end < count && changes_[end].index == changes_[end - 1].index + 1 &&
+           changes_[end].index % pc::kColumns != 0 && LooksAlike(changes_[end].look, drawn))
+      ++end;
+    drawRun(body, k, end - k, count);
+    k = end;
+  }
 }
 
 void FrameRenderer::workOutAttributeLooks(const pc::Video& video) {
@@ -119,31 +223,66 @@ CellLook FrameRenderer::lookOf(pc::Cell cell, const pc::Video& video) const {
   return {glyph.code, glyph.alternate, a.pen};
 }
 
-// The whole window cleared to the black ground; where a clear does not take the present
-// background, the window's cells beyond the screen are written as black blanks.
-void FrameRenderer::clearWhole(std::string& body) {
+// The whole window cleared to the screen's most common ground (where a clear takes the
+// present background), so that only the cells that differ from it are written; the
+// window beyond the screen is made black.
+void FrameRenderer::clearWhole(std::string& body, const pc::Video& video) {
   alternate_ = false;
   body += output_.leaveAlternate;
   body += kResetPen;
   pen_ = Pen{};
-  const bool margin = columns_ > pc::kColumns || rows_ > pc::kRows;
-  if (margin && output_.backColourErase) {
-    AppendPenChange(body, pen_, border_, output_.depth);
-    pen_ = border_;
+  Pen ground{};
+  if (output_.backColourErase) {
+    for (std::size_t i = 0; i < shown_.size(); ++i) shown_[i] = lookOf(video.cells[i], video);
+    ground.bg = CommonGround(shown_);
   }
+  AppendPenChange(body, pen_, ground, output_.depth);
+  pen_ = ground;
   body += kClearScreen;
   cursorRow_ = cursorColumn_ = -1;
-  if (margin && !output_.backColourErase) fillMargin(body);
+  shown_.fill(CellLook{U' ', false, ground});
+  const bool margin = columns_ > pc::kColumns || rows_ > pc::kRows;
+  if (!margin || border_ == ground) return;
+  if (output_.backColourErase) {
+    eraseMargin(body);
+  } else {
+    fillMargin(body);
+  }
 }
 
+// Erases the window beyond the screen in the border's black.
+void FrameRenderer::eraseMargin(std::string& body) {
+  AppendPenChange(body, pen_, border_, output_.depth);
+  pen_ = border_;
+  if (columns_ > pc::kColumns) {
+    for (int row = 0; row < pc::kRows; ++row) {
+      AppendCursorMove(body, cursorRow_, cursorColumn_, row, pc::kColumns);
+      cursorRow_ = row;
+      cursorColumn_ = pc::kColumns;
+      body += kEraseToLineEnd;
+    }
+  }
+  if (rows_ > pc::kRows) {
+    AppendCursorMove(body, cursorRow_, cursorColumn_, pc::kRows, 0);
+    cursorRow_ = pc::kRows;
+    cursorColumn_ = 0;
+    body += kEraseBelow;
+  }
+}
+
+// Where clearing leaves the terminal's own background, the window's cells beyond the
+// screen are written as black blanks.
 void FrameRenderer::fillMargin(std::string& body) {
-  if (border_ == Pen{}) return;
   AppendPenChange(body, pen_, border_, output_.depth);
   pen_ = border_;
   for (int row = 1; row <= rows_; ++row) {
     const int from = row <= pc::kRows ? pc::kColumns + 1 : 1;
     if (from > columns_) continue;
-    body += "\x1b[" + std::to_string(row) + ";" + std::to_string(from) + "H";
+    body += "\x1b[";
+    AppendDecimal(body, row);
+    body.push_back(';');
+    AppendDecimal(body, from);
+    body.push_back('H');
     body.append(static_cast<std::size_t>(columns_ - from + 1), ' ');
   }
   cursorRow_ = cursorColumn_ = -1;
@@ -160,7 +299,8 @@ void FrameRenderer::renderNotice(std::string& out) {
   for (int i = 0; i < count && top + i < rows_; ++i) {
     const auto& line = lines[static_cast<std::size_t>(i)];
     const int left = (columns_ - static_cast<int>(line.size())) / 2;
-    body += "\x1b[" + std::to_string(top + i + 1) + ";" + std::to_string(left + 1) + "H" + line;
+    AppendCursorMove(body, -1, -1, top + i, left);
+    body += line;
   }
   cursorRow_ = cursorColumn_ = -1;
   out += kBeginFrame;
@@ -181,14 +321,16 @@ void FrameRenderer::render(const pc::Video& video, std::string& out) {
   if (sameColours && video.cells == lastCells_) return;
   if (!sameColours) workOutAttributeLooks(video);
   std::string body;
-  if (whole_) clearWhole(body);
+  if (whole_) clearWhole(body, video);
+  std::size_t count = 0;
   for (int i = 0; i < pc::kCellCount; ++i) {
     const auto at = static_cast<std::size_t>(i);
     if (sameColours && video.cells[at] == lastCells_[at]) continue;
     const CellLook look = lookOf(video.cells[at], video);
-    if (!whole_ && look == shown_[at]) continue;
-    put(body, i, look);
+    if (LooksAlike(look, shown_[at])) continue;
+    changes_[count++] = {i, look};
   }
+  drawChanges(body, count);
   setAlternate(body, false);
   lastCells_ = video.cells;
   lastPalette_ = video.palette;

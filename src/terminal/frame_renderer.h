@@ -1,9 +1,11 @@
 #pragma once
 // Brings a terminal up to date with the machine's screen: it remembers what the terminal
-// shows and sends only the cells that changed, with as few cursor moves and pen changes
-// as it can, inside one synchronized-output bracket per frame. The 80 x 25 screen sits at
-// the top left of a black ground, as on the PC's display; a terminal too small for it
-// gets a notice with its size instead.
+// shows and sends only the cells whose look changed (a blank has no visible ink, a full
+// block no visible ground), with the shortest cursor moves, only the colours that differ,
+// and runs of one character repeated or erased where the terminal can, inside one
+// synchronized-output bracket per frame. The 80 x 25 screen sits at the top left of a
+// black ground, as on the PC's display; a terminal too small for it gets a notice with
+// its size instead.
 #include <array>
 #include <string>
 #include <vector>
@@ -36,12 +38,19 @@ class FrameRenderer {
   void render(const pc::Video& video, std::string& out);
 
  private:
+  struct Change {
+    int index;
+    CellLook look;
+  };
   void renderNotice(std::string& out);
-  void clearWhole(std::string& body);
+  void clearWhole(std::string& body, const pc::Video& video);
+  void eraseMargin(std::string& body);
   void fillMargin(std::string& body);
   void setAlternate(std::string& body, bool on);
   void moveTo(std::string& body, int row, int column);
-  void put(std::string& body, int index, const CellLook& look);
+  // Draws changes [first, first + count) of `total`: one run of cells that look alike.
+  void drawRun(std::string& body, std::size_t first, std::size_t count, std::size_t total);
+  void drawChanges(std::string& body, std::size_t count);
   // The look of a cell through the attribute looks worked out for the present colours.
   CellLook lookOf(pc::Cell cell, const pc::Video& video) const;
   void workOutAttributeLooks(const pc::Video& video);
@@ -55,6 +64,8 @@ class FrameRenderer {
   int rows_ = pc::kRows;
   bool whole_ = true;
   std::array<CellLook, pc::kCellCount> shown_{};
+  // The cells of this frame whose look differs from what the terminal shows.
+  std::array<Change, pc::kCellCount> changes_{};
   // The video state of the last frame, to tell cheaply that nothing has changed.
   pc::CellMemory lastCells_{};
   std::array<std::uint8_t, 16> lastPalette_{};

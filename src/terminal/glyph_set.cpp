@@ -10,6 +10,8 @@ GlyphSet GlyphSet::Unicode() {
     const auto byte = static_cast<std::uint8_t>(b);
     set.glyphs_[byte].code = Cp437Glyph(byte);
   }
+  // The PC's three blank characters look the same: each goes as a space.
+  set.glyphs_[255].code = U' ';
   return set;
 }
 

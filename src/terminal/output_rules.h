@@ -9,7 +9,8 @@
 namespace zz::terminal {
 
 struct OutputRules {
-  // UTF-8 at the given colour depth, on a terminal that clears in the present background.
+  // UTF-8 at the given colour depth, on a terminal that clears in the present background
+  // and repeats and erases characters, as xterm does.
   static OutputRules OfDepth(ColourDepth depth) {
     OutputRules rules;
     rules.depth = depth;
@@ -27,6 +28,10 @@ struct OutputRules {
   std::string leaveAlternate;
   // terminfo's bce: clearing fills the screen with the present background colour.
   bool backColourErase = true;
+  // terminfo's rep and ech in their ECMA-48 forms: the last character repeated
+  // (ESC [ n b) and characters erased to blanks (ESC [ n X).
+  bool repeat = true;
+  bool eraseCharacters = true;
   // The program runs inside tmux, whose status line takes a row of the window.
   bool insideTmux = false;
 };

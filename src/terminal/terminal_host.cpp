@@ -139,15 +139,22 @@ void TerminalHost::idle(pc::Machine& machine) {
   }
   mouseUnseen_ = false;
   present(machine);
-  const Clock::time_point now = Clock::now();
-  pump(machine, clock_.nextTickAfter(now));
+  const bool watched = clockWatched_;
+  clockWatched_ = false;
+  if (watched) {
+    pump(machine, clock_.nextTickAfter(Clock::now()));
+  } else {
+    pump(machine, std::nullopt);
+  }
 }
 
 std::uint32_t TerminalHost::tickCount(pc::Machine&) {
+  clockWatched_ = true;
   return clock_.ticksAt(Clock::now());
 }
 
 void TerminalHost::awaitNextTick(pc::Machine& machine) {
+  clockWatched_ = true;
   present(machine);
   const Clock::time_point until = clock_.nextTickAfter(Clock::now());
   while (Clock::now() < until) pump(machine, until);
@@ -163,7 +170,7 @@ void TerminalHost::typematicChanged(pc::Machine& machine) {
                    TypematicTiming(machine.keyboard.delayCode, machine.keyboard.rateCode));
 }
 
-bool TerminalHost::pump(pc::Machine& machine, Clock::time_point deadline) {
+bool TerminalHost::pump(pc::Machine& machine, std::optional<Clock::time_point> deadline) {
   bool first = true;
   for (;;) {
     Clock::time_point now = Clock::now();
@@ -171,19 +178,19 @@ bool TerminalHost::pump(pc::Machine& machine, Clock::time_point deadline) {
     decoder_.expire(now, events);
     take(machine, events);
     if (deliver(machine)) return true;
-    if (!first && now >= deadline) return false;
+    if (!first && deadline && now >= *deadline) return false;
     first = false;
 
-    Clock::time_point until = deadline;
-    if (auto held = decoder_.deadline()) until = std::min(until, *held);
+    std::optional<Clock::time_point> until = deadline;
+    if (auto held = decoder_.deadline()) until = until ? std::min(*until, *held) : *held;
     std::array<pollfd, 2> fds{};
     fds[0] = {signals_.fd(), POLLIN, 0};
     // While decoded input waits for room in the keyboard buffer, the terminal's bytes
     // stay where they are.
     fds[1] = {tty_.in(), POLLIN, 0};
     const nfds_t count = queue_.empty() ? 2 : 1;
-    const timespec timeout = TimeoutUntil(until, now);
-    const int ready = ppoll(fds.data(), count, &timeout, nullptr);
+    const timespec timeout = until ? TimeoutUntil(*until, now) : timespec{};
+    const int ready = ppoll(fds.data(), count, until ? &timeout : nullptr, nullptr);
     if (ready < 0 && errno != EINTR) return false;
     if (ready <= 0) continue;
     if (fds[0].revents != 0) handleSignals(machine);

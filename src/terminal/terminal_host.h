@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,9 @@ class TerminalHost final : public pc::Host {
   std::string leaveBytes() const;
   void askForRoom(TerminalSize size);
   void present(pc::Machine& machine);
-  // Waits for input until the deadline; true when something reached the machine.
-  bool pump(pc::Machine& machine, Clock::time_point deadline);
+  // Waits for input until the deadline (for ever without one); true when something
+  // reached the machine.
+  bool pump(pc::Machine& machine, std::optional<Clock::time_point> deadline);
   void readInput(pc::Machine& machine);
   void take(pc::Machine& machine, std::vector<InputEvent>& events);
   bool deliver(pc::Machine& machine);
@@ -85,6 +87,10 @@ class TerminalHost final : public pc::Host {
   bool givesSizeBack_ = false;
   // The SIGCONT of a resume from suspend() is still to come through the signal pipe.
   bool resumedOurselves_ = false;
+  // The program read the clock since it last polled for input: its loop is timing
+  // something, so its next poll comes at the next tick at the latest. A loop that does
+  // not read the clock can change nothing until input arrives, and is left asleep.
+  bool clockWatched_ = false;
   // A mouse change the program has not asked the driver about yet.
   bool mouseUnseen_ = false;
   std::uint32_t requestsAtChange_ = 0;

@@ -17,10 +17,13 @@ void ExpectColours(const EmulatedTerminal& s, int row, int column, int length,
                    std::array<int, 3> fg, std::array<int, 3> bg) {
   for (int c = column; c < column + length; ++c) {
     const auto cell = s.cell(row, c);
-    EXPECT_TRUE(cell.fg.rgbIs(static_cast<std::uint8_t>(fg[0]), static_cast<std::uint8_t>(fg[1]),
-                              static_cast<std::uint8_t>(fg[2])))
-        << "foreground at " << row << "," << c << ": " << int{cell.fg.r} << " " << int{cell.fg.g}
-        << " " << int{cell.fg.b};
+    // A blank's ink cannot be seen.
+    if (cell.glyph != U' ') {
+      EXPECT_TRUE(cell.fg.rgbIs(static_cast<std::uint8_t>(fg[0]), static_cast<std::uint8_t>(fg[1]),
+                                static_cast<std::uint8_t>(fg[2])))
+          << "foreground at " << row << "," << c << ": " << int{cell.fg.r} << " " << int{cell.fg.g}
+          << " " << int{cell.fg.b};
+    }
     EXPECT_TRUE(cell.bg.rgbIs(static_cast<std::uint8_t>(bg[0]), static_cast<std::uint8_t>(bg[1]),
                               static_cast<std::uint8_t>(bg[2])))
         << "background at " << row << "," << c << ": " << int{cell.bg.r} << " " << int{cell.bg.g}

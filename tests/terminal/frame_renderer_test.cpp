@@ -5,12 +5,14 @@
 #include <random>
 
 #include "terminal/cp437.h"
+#include "support/printable.h"
 #include "terminal/vterm_screen.h"
 
 namespace zz::terminal {
 namespace {
 
 using testing::EmulatedTerminal;
+using testing::Printable;
 
 constexpr std::string_view kBegin = "\x1b[?2026h";
 constexpr std::string_view kEnd = "\x1b[?2026l";
@@ -23,8 +25,9 @@ std::string Frame(FrameRenderer& r, const pc::Video& v, EmulatedTerminal& term) 
   return out;
 }
 
-// Every cell of the emulator shows the machine's cell: glyph and 24-bit colours through
-// the palette registers. Returns a description of the first difference.
+// Every cell of the emulator shows the machine's cell as a user sees it: glyph and 24-bit
+// colours through the palette registers, a blank's ink and a full block's ground aside,
+// which cannot be seen. Returns a description of the first difference.
 std::string FirstDifference(const pc::Video& v, const EmulatedTerminal& term) {
   for (int row = 1; row <= pc::kRows; ++row) {
     for (int col = 1; col <= pc::kColumns; ++col) {
@@ -33,8 +36,12 @@ std::string FirstDifference(const pc::Video& v, const EmulatedTerminal& term) {
       const Rgb fg = EgaColour(v.palette[cell.attr & 15]);
       const Rgb bg = EgaColour(v.palette[(cell.attr >> 4) & (v.blink ? 7 : 15)]);
       const bool blinks = v.blink && (cell.attr & 0x80) != 0;
-      if (shown.glyph != Cp437Glyph(cell.ch) || !shown.fg.rgbIs(fg.r, fg.g, fg.b) ||
-          !shown.bg.rgbIs(bg.r, bg.g, bg.b) || shown.blink != blinks) {
+      const bool blank = cell.ch == 0 || cell.ch == 32 || cell.ch == 255;
+      const char32_t glyph = blank ? U' ' : Cp437Glyph(cell.ch);
+      const bool inkShows = !blank;
+      const bool groundShows = cell.ch != 219;
+      if (shown.glyph != glyph || (inkShows && !shown.fg.rgbIs(fg.r, fg.g, fg.b)) ||
+          (groundShows && !shown.bg.rgbIs(bg.r, bg.g, bg.b)) || shown.blink != blinks) {
         return "cell " + std::to_string(row) + "," + std::to_string(col) + " byte " +
                std::to_string(cell.ch) + " attribute " + std::to_string(cell.attr);
       }
@@ -88,7 +95,9 @@ TEST(FrameRenderer, OnlyChangedCellsAreSent) {
   pc::Video v;
   for (auto& cell : v.cells) cell = {'.', 0x17};
   const std::string first = Frame(renderer, v, term);
-  EXPECT_GT(first.size(), 2000u);
+  EXPECT_EQ(FirstDifference(v, term), "");
+  // One character all over: a clear in its ground, then each row as one repeat.
+  EXPECT_LT(first.size(), 600u) << Printable(first);
 
   std::string again;
   renderer.render(v, again);

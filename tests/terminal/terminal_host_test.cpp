@@ -131,8 +131,7 @@ TEST(TerminalHost, ShowsTheScreenWhenThereIsNothingToRead) {
   h.pty.withScreen([](auto& s) {
     EXPECT_TRUE(s.altScreen());
     EXPECT_FALSE(s.cursorVisible());
-    EXPECT_TRUE(s.cell(3, 5).fg.rgbIs(0xFF, 0xFF, 0x55));
-    EXPECT_TRUE(s.cell(3, 5).bg.rgbIs(0xAA, 0, 0));
+    EXPECT_TRUE(s.cell(3, 5).fg.rgbIs(0xFF, 0xFF, 0x55));  // a full block shows only its ink
     return 0;
   });
 }
