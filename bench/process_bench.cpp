@@ -123,6 +123,12 @@ class Program {
   void type(std::string_view keys) {
     if (write(master_, keys.data(), keys.size()) < 0) return;
   }
+  // Whether the program is still there; one that has ended is reaped here.
+  bool running() {
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+    return pid_ > 0;
+  }
   // Waits for the program to end by itself; true when it did within the time.
   bool ended(Clock::time_point until) {
     while (Clock::now() < until) {
@@ -231,6 +237,7 @@ BENCHMARK(StartUpToFirstFrame)
 struct Idle {
   double cpuMs = 0;
   double wakeups = 0;
+  bool ranThrough = false;  // the process was still running at the end
 };
 
 // The times any thread of the process slept and was woken again so far.
@@ -253,7 +260,8 @@ Idle MeasureIdle(Program& program) {
   const double cpuBefore = CpuMs(program.pid());
   const double wakeupsBefore = Wakeups(program.pid());
   program.readUntil({}, Clock::now() + kIdleSpan);
-  return {CpuMs(program.pid()) - cpuBefore, Wakeups(program.pid()) - wakeupsBefore};
+  return {CpuMs(program.pid()) - cpuBefore, Wakeups(program.pid()) - wakeupsBefore,
+          program.running()};
 }
 
 void ReportIdle(benchmark::State& state, const Idle& idle) {
@@ -300,6 +308,10 @@ void IdleCpu(benchmark::State& state) {
       }
     }
     const Idle idle = MeasureIdle(program);
+    if (!idle.ranThrough) {
+      state.SkipWithError("the program ended while idle");
+      return;
+    }
     ReportIdle(state, idle);
     state.counters["peak_rss_MiB"] = StatusKb(program.pid(), "VmHWM") / 1024;
     if (idle.cpuMs > kIdleCpuTargetMs || idle.wakeups > kIdleWakeupsTarget) {
@@ -331,7 +343,12 @@ void IdlePeerMenu(benchmark::State& state, const std::string& name) {
       state.SkipWithError((name + " showed nothing within 5 s").c_str());
       return;
     }
-    ReportIdle(state, MeasureIdle(program));
+    const Idle idle = MeasureIdle(program);
+    if (!idle.ranThrough) {
+      state.SkipWithError((name + " ended while idle").c_str());
+      return;
+    }
+    ReportIdle(state, idle);
   }
 }
 BENCHMARK_CAPTURE(IdlePeerMenu, dialog, std::string("dialog"))
