@@ -1,9 +1,24 @@
 #pragma once
 // The fewest bytes a terminal must receive to go from showing one screen to showing
-// another, counted from the cells whose look really changed: each changed cell's glyph in
-// UTF-8, one pen change (SGR) wherever the colours differ from those of the cell before
-// it in writing order, and one cursor move to the start of each run of changed cells,
-// each in its shortest form. Framing and anything else a frame carries is not included.
+// another, for a renderer that writes the changed cells as their glyphs in writing order
+// (row by row, left to right) and does not know at the start of an update where the
+// cursor is nor which colours are in force (the attributes are taken as off, as SGR 0
+// leaves them). A renderer that relies on what it left behind in the last update may
+// send less.
+//
+// What counts as a change is what the eye can tell: a blank (space, code 0, code 255)
+// shows no foreground and a full block (code 219) no background, so a cell that differs
+// from the one shown only there has not changed. Counted are
+// - each changed cell's glyph in UTF-8, a blank as one space;
+// - the pen changes: every part of the pen (foreground, background, each attribute) that a
+//   written cell shows must have been set to its value since the last cell that showed that
+//   part; each such setting is one SGR parameter in its shortest form, and the parameters
+//   are gathered into as few SGR sequences as their places allow;
+// - one cursor move to the start of each run of changed cells, in its shortest form, or
+//   the unchanged cells in between written again where that is shorter and needs no pen
+//   change of its own.
+// Framing (synchronized-output brackets) and anything else a frame carries is not
+// included.
 #include <array>
 #include <cstddef>
 
@@ -17,22 +32,20 @@ using Looks = std::array<terminal::CellLook, pc::kCellCount>;
 
 Looks LooksOf(const pc::Video& video, terminal::ColourDepth depth);
 
+// Whether two looks are the same to the eye.
+bool LookTheSame(const terminal::CellLook& a, const terminal::CellLook& b);
+
 struct Bound {
   std::size_t bytes = 0;
+  std::size_t glyphBytes = 0;
+  std::size_t penBytes = 0;
+  std::size_t moveBytes = 0;
   int changedCells = 0;
   int runs = 0;
-  int penChanges = 0;
+  int penChanges = 0;  // SGR sequences
 };
 
-// The bound for going from `shown` to `next`; `pen` is the terminal's pen before and is
-// left as the pen after.
-Bound LowerBound(const Looks& shown, const Looks& next, terminal::Pen& pen);
-
-// The shortest SGR sequence that turns one pen into the other (0 when they are equal).
-std::size_t PenChangeLength(const terminal::Pen& from, const terminal::Pen& to);
-// The shortest cursor motion from (row, column) to (toRow, toColumn), 0-based; a row of
-// -1 means the position is unknown. Gap cells that could be written again instead are
-// weighed by `rewrite` (their UTF-8 length, or 0 when that is not possible).
-std::size_t CursorMoveLength(int row, int column, int toRow, int toColumn, std::size_t rewrite);
+// The bound for going from `shown` to `next`.
+Bound LowerBound(const Looks& shown, const Looks& next);
 
 }  // namespace zz::bench

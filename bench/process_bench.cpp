@@ -1,7 +1,8 @@
 // The real program in a pseudo-terminal: how long it takes from being started to its
 // first presented frame, how much memory it holds at its peak, and how much processor
-// time it uses while nobody types. Each run starts the built binary afresh in a scratch
-// directory, as a terminal of 80 x 25 cells with 24-bit colour would.
+// time it uses and how often it wakes while nobody types, on each of its screens and,
+// for comparison, dialog's and whiptail's menus. Each run starts the binary afresh in a
+// scratch directory, as a terminal of 80 x 25 cells with 24-bit colour would.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +30,10 @@ using std::chrono::milliseconds;
 constexpr double kStartUpTargetMs = 20;
 constexpr double kMemoryTargetMiB = 8;
 constexpr double kIdleCpuTargetMs = 25;
+constexpr double kIdleWakeupsTarget = 1;
 constexpr auto kIdleSpan = std::chrono::seconds(5);
+// Output that has stopped this long is a finished frame.
+constexpr auto kQuiet = milliseconds(300);
 // The end of a frame: the renderer closes each one with the end of synchronized output.
 constexpr std::string_view kFrameEnd = "\x1b[?2026l";
 
@@ -50,10 +55,15 @@ class ScratchDir {
   std::string path_;
 };
 
-// The program running on the far side of a pseudo-terminal.
+// A program running on the far side of a pseudo-terminal: ZURAZORE, or with a command
+// line of its own another one, looked for on the PATH.
 class Program {
  public:
-  explicit Program(const std::string& directory) {
+  explicit Program(const std::string& directory, std::vector<std::string> command = {}) {
+    if (command.empty()) command.emplace_back(ZZ_PROGRAM);
+    std::vector<char*> argv;
+    for (auto& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -63,7 +73,7 @@ class Program {
       if (chdir(directory.c_str()) != 0) _exit(126);
       setenv("TERM", "xterm-256color", 1);
       setenv("COLORTERM", "truecolor", 1);
-      execl(ZZ_PROGRAM, ZZ_PROGRAM, static_cast<char*>(nullptr));
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     if (master_ >= 0) fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -96,8 +106,28 @@ class Program {
       output_.append(buffer, static_cast<std::size_t>(n));
     }
   }
+  // Reads until some output came and then none for kQuiet; false when nothing came by
+  // `until`.
+  bool readFrame(Clock::time_point until) {
+    const std::size_t before = output_.size();
+    while (output_.size() == before) {
+      if (Clock::now() >= until || !readUntil({}, std::min(until, Clock::now() + kQuiet))) break;
+    }
+    if (output_.size() == before) return false;
+    for (std::size_t seen = 0; seen != output_.size();) {
+      seen = output_.size();
+      if (!readUntil({}, Clock::now() + kQuiet)) return false;
+    }
+    return true;
+  }
   void type(std::string_view keys) {
     if (write(master_, keys.data(), keys.size()) < 0) return;
+  }
+  // Whether the program is still there; one that has ended is reaped here.
+  bool running() {
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+    return pid_ > 0;
   }
   // Waits for the program to end by itself; true when it did within the time.
   bool ended(Clock::time_point until) {
@@ -141,6 +171,17 @@ double StatusKb(pid_t pid, const std::string& field) {
       return std::strtod(line.c_str() + field.size() + 1, nullptr);
   }
   return 0;
+}
+
+// The full name of a program on the PATH, or nothing.
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = dir + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
 }
 
 double Median(std::vector<double> values) {
@@ -192,9 +233,65 @@ BENCHMARK(StartUpToFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Nothing typed for five seconds after the first frame, first on the main menu, then
-// in the colour selector.
+// How a process spent a span with nothing typed.
+struct Idle {
+  double cpuMs = 0;
+  double wakeups = 0;
+  bool ranThrough = false;  // the process was still running at the end
+};
+
+// The times any thread of the process slept and was woken again so far.
+double Wakeups(pid_t pid) {
+  double total = 0;
+  std::error_code error;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "status");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        total += std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+    }
+  }
+  return total;
+}
+
+Idle MeasureIdle(Program& program) {
+  program.readUntil({}, Clock::now() + milliseconds(100));  // let the last frame settle
+  const double cpuBefore = CpuMs(program.pid());
+  const double wakeupsBefore = Wakeups(program.pid());
+  program.readUntil({}, Clock::now() + kIdleSpan);
+  return {CpuMs(program.pid()) - cpuBefore, Wakeups(program.pid()) - wakeupsBefore,
+          program.running()};
+}
+
+void ReportIdle(benchmark::State& state, const Idle& idle) {
+  state.counters["cpu_ms"] = idle.cpuMs;
+  state.counters["wakeups"] = idle.wakeups;
+}
+
+// The keys that lead from the main menu to a screen, each with a word that shows the
+// screen has come (a word, because the renderer may leave out a blank that looks the same).
+struct ScreenRoad {
+  const char* name;
+  std::vector<std::pair<std::string_view, std::string_view>> steps;
+};
+
+const std::vector<ScreenRoad>& Roads() {
+  static const std::vector<ScreenRoad> roads = {
+      {"main menu", {}},
+      {"colour selector", {{"y", "Selector"}}},
+      {"save prompt", {{"y", "Selector"}, {"\x1b", "(Y/N/Oops)"}}},
+      {"palette selector", {{"y", "Selector"}, {"p", "EGA/VGA"}}},
+      {"gallery", {{"p", "Gallery"}}},
+  };
+  return roads;
+}
+
+// Nothing typed for five seconds after the first frame of a screen: 0 the main menu,
+// 1 the colour selector, 2 the save prompt, 3 the palette selector, 4 the gallery.
 void IdleCpu(benchmark::State& state) {
+  const ScreenRoad& road = Roads().at(static_cast<std::size_t>(state.range(0)));
+  state.SetLabel(road.name);
   ScratchDir dir;
   for (auto _ : state) {
     Program program(dir.path());
@@ -203,34 +300,62 @@ void IdleCpu(benchmark::State& state) {
       state.SkipWithError("the program showed no frame within 5 s");
       return;
     }
-    if (state.range(0) != 0) {
-      program.type("y");  // item 1, Your Color Choices: the colour selector
-      if (!program.readUntil("Color Selector", Clock::now() + std::chrono::seconds(5))) {
-        state.SkipWithError("the colour selector did not come up");
+    for (const auto& [keys, shown] : road.steps) {
+      program.type(keys);
+      if (!program.readUntil(shown, Clock::now() + std::chrono::seconds(5))) {
+        state.SkipWithError((std::string("the ") + road.name + " did not come up").c_str());
         return;
       }
     }
-    program.readUntil({}, Clock::now() + milliseconds(100));  // let the last frame settle
-    const double before = CpuMs(program.pid());
-    const double wakeupsBefore = StatusKb(program.pid(), "voluntary_ctxt_switches");
-    program.readUntil({}, Clock::now() + kIdleSpan);
-    const double used = CpuMs(program.pid()) - before;
-    state.counters["cpu_ms"] = used;
-    // Each time the program slept and was woken again.
-    state.counters["wakeups"] = StatusKb(program.pid(), "voluntary_ctxt_switches") - wakeupsBefore;
+    const Idle idle = MeasureIdle(program);
+    if (!idle.ranThrough) {
+      state.SkipWithError("the program ended while idle");
+      return;
+    }
+    ReportIdle(state, idle);
     state.counters["peak_rss_MiB"] = StatusKb(program.pid(), "VmHWM") / 1024;
-    if (used > kIdleCpuTargetMs) {
-      state.SkipWithError(
-          ("idle for 5 s used " + std::to_string(used) + " ms of processor time").c_str());
+    if (idle.cpuMs > kIdleCpuTargetMs || idle.wakeups > kIdleWakeupsTarget) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "idle for 5 s on the %s: %.1f ms of processor time (target 25), %.0f "
+                    "wake-ups (target 1)",
+                    road.name, idle.cpuMs, idle.wakeups);
+      state.SkipWithError(text);
       return;
     }
   }
 }
-BENCHMARK(IdleCpu)
-    ->ArgName("selector")
-    ->Arg(0)
-    ->Arg(1)
+BENCHMARK(IdleCpu)->ArgName("screen")->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
+
+// For comparison, the menus of dialog and whiptail with nothing typed; skipped where the
+// program is not installed.
+void IdlePeerMenu(benchmark::State& state, const std::string& name) {
+  const std::string found = FindOnPath(name);
+  if (found.empty()) {
+    state.SkipWithError((name + " is not installed (apt-get install " + name + ")").c_str());
+    return;
+  }
+  ScratchDir dir;
+  for (auto _ : state) {
+    Program program(dir.path(), {found, "--menu", "Select Option", "12", "40", "3", "1",
+                                 "Your Color Choices", "2", "Predefined Colors", "3", "Quit"});
+    if (!program.started() || !program.readFrame(Clock::now() + std::chrono::seconds(5))) {
+      state.SkipWithError((name + " showed nothing within 5 s").c_str());
+      return;
+    }
+    const Idle idle = MeasureIdle(program);
+    if (!idle.ranThrough) {
+      state.SkipWithError((name + " ended while idle").c_str());
+      return;
+    }
+    ReportIdle(state, idle);
+  }
+}
+BENCHMARK_CAPTURE(IdlePeerMenu, dialog, std::string("dialog"))
     ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(IdlePeerMenu, whiptail, std::string("whiptail"))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The colour selector's answer to a key, end to end: the program's work (read-outs,
 // cursor, preview) and the presenting of the changed cells into the terminal's output
 // buffer. One benchmark times a cursor move; the others count the bytes each kind of
-// change sends against the fewest bytes the changed cells need (output_bound.h) and fail
-// when a frame sends more than 1.5 times that, or repaints the whole screen for a few
-// cells.
+// change sends (without the synchronized-output brackets) against the fewest bytes the
+// changed cells need (output_bound.h) and fail when a frame sends more than 1.2 times that,
+// or repaints the whole screen for a few cells.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "output_bound.h"
 #include "presenting_session.h"
+#include "update_capture.h"
 
 namespace zz::bench {
 namespace {
@@ -21,8 +22,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint8_t kDown = 80, kLeft = 75, kRight = 77;
-constexpr double kCursorMoveTargetUs = 20;
-constexpr double kMostBytesOverBound = 1.5;
+constexpr double kCursorMoveTargetUs = 6;
+constexpr double kMostBytesOverBound = 1.2;
 // A frame this close to a whole-screen frame while fewer cells than this changed is a
 // repaint of the whole screen.
 constexpr double kWholeFrameShare = 0.9;
@@ -54,7 +55,8 @@ void CursorMoveTime(benchmark::State& state) {
   state.counters["median_us"] = median;
   state.counters["p99_us"] = micros[micros.size() * 99 / 100];
   if (median > kCursorMoveTargetUs && state.range(0) != 0) {
-    state.SkipWithError(("a cursor move took " + std::to_string(median) + " us (median)").c_str());
+    state.SkipWithError(
+        ("a cursor move took " + std::to_string(median) + " us (median; target 6)").c_str());
   }
 }
 // A fixed, large number of keys, so that the median is taken over a warm steady state.
@@ -74,7 +76,6 @@ struct Change {
 void BytesPerChange(benchmark::State& state, const Change& change) {
   PresentingSession session;
   Looks shown{};
-  terminal::Pen pen{};
   std::size_t setupLeft = change.setup.size();
   long keys = 0;
   std::size_t totalBytes = 0, totalBound = 0, totalCells = 0;
@@ -85,29 +86,30 @@ void BytesPerChange(benchmark::State& state, const Change& change) {
     const bool timing = keys > 0;
     if (timing) state.PauseTiming();
     const Looks next = LooksOf(m.video, session.depth());
-    const Bound bound = LowerBound(shown, next, pen);
+    const Bound bound = LowerBound(shown, next);
+    const std::size_t sent = WithoutBrackets(frame);
     shown = next;
     if (timing && problem.empty()) {
-      totalBytes += frame.size();
+      totalBytes += sent;
       totalBound += bound.bytes;
       totalCells += static_cast<std::size_t>(bound.changedCells);
       terminal::FrameRenderer whole(session.depth());
       std::string wholeFrame;
       whole.render(m.video, wholeFrame);
-      if (bound.bytes == 0 && !frame.empty()) {
-        problem = std::to_string(frame.size()) + " bytes sent for a frame where nothing changed";
+      if (bound.bytes == 0 && sent > 0) {
+        problem = std::to_string(sent) + " bytes sent for a frame where nothing visible changed";
       } else if (bound.bytes > 0) {
-        const double ratio = static_cast<double>(frame.size()) / static_cast<double>(bound.bytes);
+        const double ratio = static_cast<double>(sent) / static_cast<double>(bound.bytes);
         worst = std::max(worst, ratio);
         if (ratio > kMostBytesOverBound) {
-          problem = "a frame sent " + std::to_string(frame.size()) + " bytes for " +
+          problem = "a frame sent " + std::to_string(sent) + " bytes (brackets left out) for " +
                     std::to_string(bound.changedCells) + " changed cells whose bound is " +
                     std::to_string(bound.bytes);
         }
       }
       if (bound.changedCells < kFewCells &&
-          static_cast<double>(frame.size()) >=
-              kWholeFrameShare * static_cast<double>(wholeFrame.size())) {
+          static_cast<double>(sent) >=
+              kWholeFrameShare * static_cast<double>(WithoutBrackets(wholeFrame))) {
         problem =
             "the whole screen was repainted for " + std::to_string(bound.changedCells) + " cells";
       }

@@ -110,11 +110,29 @@ TEST(TerminalHost, KeysTypedAheadAreNeverLost) {
   EXPECT_EQ(got, typed);
 }
 
-TEST(TerminalHost, PollingWithNothingToReadSleepsTillTheNextTick) {
+TEST(TerminalHost, PollingWithNothingToReadSleepsUntilInputArrives) {
+  HostOnPty h(false);
+  const auto start = std::chrono::steady_clock::now();
+  std::thread typist([&] {
+    std::this_thread::sleep_for(300ms);
+    h.pty.type("k");
+  });
+  // A program that does not read the clock can change nothing before the key: the poll
+  // sleeps until it comes, however long that is.
+  const auto key = h.machine.readKeyNoWait();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  typist.join();
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->ch, 'k');
+  EXPECT_GE(waited, 250ms);
+}
+
+TEST(TerminalHost, PollingWhileTheClockIsReadWakesAtEachTick) {
   HostOnPty h(false);
   int polls = 0;
   const auto start = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - start < 500ms) {
+    h.machine.tickCount();
     EXPECT_FALSE(h.machine.readKeyNoWait().has_value());
     ++polls;
   }
@@ -126,6 +144,7 @@ TEST(TerminalHost, PollingWithNothingToReadSleepsTillTheNextTick) {
 TEST(TerminalHost, ShowsTheScreenWhenThereIsNothingToRead) {
   HostOnPty h(false);
   h.machine.video.cells[static_cast<std::size_t>(pc::CellIndex(3, 5))] = {0xDB, 0x4E};
+  h.machine.tickCount();  // so that the poll returns at the next tick
   h.machine.readKeyNoWait();
   EXPECT_TRUE(h.pty.waitFor([](auto& s) { return s.cell(3, 5).glyph == U'█'; }));
   h.pty.withScreen([](auto& s) {
