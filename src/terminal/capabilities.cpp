@@ -76,6 +76,8 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
     c.enableAlternate = facts.enableAlternate;
   }
   o.backColourErase = facts.backColourErase;
+  o.repeat = facts.repeat;
+  o.eraseCharacters = facts.eraseCharacters;
   c.keypadOn = facts.keypadOn;
   c.keypadOff = facts.keypadOff;
   o.insideTmux = facts.tmux || facts.term.starts_with("tmux");

@@ -25,6 +25,8 @@ struct TerminalFacts {
   bool screen = false;           // STY: inside GNU screen
   bool utf8 = true;              // the locale's character set is UTF-8
   bool backColourErase = false;  // terminfo's bce
+  bool repeat = false;           // terminfo's rep, in the ECMA-48 form ESC [ n b
+  bool eraseCharacters = false;  // terminfo's ech, in the ECMA-48 form ESC [ n X
   std::string alternateChars;    // terminfo's acsc
   std::string enterAlternate;    // smacs
   std::string leaveAlternate;    // rmacs

@@ -120,24 +120,6 @@ CellLook LookOf(pc::Cell cell, const pc::Video& video, const LookRules& rules) {
   return look;
 }
 
-bool InkShows(const CellLook& look) {
-  return look.glyph != U' ' || look.pen.reverse || look.pen.underline;
-}
-
-bool GroundShows(const CellLook& look) {
-  return look.glyph != U'\u2588' || look.pen.reverse;
-}
-
-Pen PenToDraw(const CellLook& look, const Pen& current) {
-  Pen pen = look.pen;
-  if (!InkShows(look)) {
-    pen.fg = current.fg;
-    pen.bold = current.bold;
-  }
-  if (!GroundShows(look)) pen.bg = current.bg;
-  return pen;
-}
-
 void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColourDepth depth) {
   if (from == to) return;
   const bool fromBold = ShowsBold(from, depth);

@@ -55,14 +55,31 @@ inline CellLook LookOf(pc::Cell cell, const pc::Video& video, ColourDepth depth)
 
 // A blank shows no ink and a full block no ground, unless reverse video or an underline
 // makes them show: these parts of such a cell's pen are not part of its look.
-bool InkShows(const CellLook& look);
-bool GroundShows(const CellLook& look);
+inline bool InkShows(const CellLook& look) {
+  return look.glyph != U' ' || look.pen.reverse || look.pen.underline;
+}
+inline bool GroundShows(const CellLook& look) {
+  return look.glyph != U'\u2588' || look.pen.reverse;
+}
 // The pen that draws the look while the terminal's pen is `current`: the parts that do
 // not show are kept as they are, so that no colour is sent that cannot be seen.
-Pen PenToDraw(const CellLook& look, const Pen& current);
+inline Pen PenToDraw(const CellLook& look, const Pen& current) {
+  Pen pen = look.pen;
+  if (!InkShows(look)) {
+    pen.fg = current.fg;
+    pen.bold = current.bold;
+  }
+  if (!GroundShows(look)) pen.bg = current.bg;
+  return pen;
+}
 // Whether two looks appear the same on the screen.
 inline bool LooksAlike(const CellLook& a, const CellLook& b) {
-  return a.glyph == b.glyph && a.alternate == b.alternate && PenToDraw(a, b.pen) == b.pen;
+  if (a.glyph != b.glyph || a.alternate != b.alternate) return false;
+  const Pen& p = a.pen;
+  const Pen& q = b.pen;
+  if (p.reverse != q.reverse || p.underline != q.underline || p.blink != q.blink) return false;
+  if (InkShows(a) && (p.fg != q.fg || p.bold != q.bold)) return false;
+  return !GroundShows(a) || p.bg == q.bg;
 }
 
 // Appends the SGR sequence that turns pen `from` into pen `to` (nothing when equal). On

@@ -1,6 +1,7 @@
 #include "terminal/frame_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "terminal/cp437.h"
 #include "terminal/cursor_moves.h"
@@ -76,6 +77,18 @@ PenColour CommonGround(const std::array<CellLook, pc::kCellCount>& looks) {
       ->colour;
 }
 
+constexpr int kChunk = 8;
+static_assert(pc::kColumns % kChunk == 0);
+
+bool SameChunk(const pc::Cell* a, const pc::Cell* b) {
+  std::array<std::uint64_t, 2> x{};
+  std::array<std::uint64_t, 2> y{};
+  static_assert(sizeof(pc::Cell) * kChunk == sizeof x);
+  std::memcpy(x.data(), a, sizeof x);
+  std::memcpy(y.data(), b, sizeof y);
+  return x == y;
+}
+
 }  // namespace
 
 std::vector<std::string> SmallTerminalNotice(int columns, int rows, bool insideTmux) {
@@ -98,6 +111,13 @@ FrameRenderer::FrameRenderer(const OutputRules& rules)
   lookRules_.depth = rules.depth;
   lookRules_.blinkLightsBackground = rules.blinkLightsBackground;
   lookRules_.glyphs = &glyphs_;
+  for (std::size_t b = 0; b < glyphKinds_.size(); ++b) {
+    const Glyph& g = glyphs_.of(static_cast<std::uint8_t>(b));
+    glyphKinds_[b] = g.inkBlank            ? kInkBlank
+                     : g.code == U' '      ? kBlank
+                     : g.code == U'\u2588' ? kFullBlock
+                                           : kOther;
+  }
   // Erasing takes the present ground only where clearing does.
   if (!output_.backColourErase) output_.eraseCharacters = false;
 }
@@ -142,36 +162,37 @@ void FrameRenderer::moveTo(std::string& body, int row, int column) {
   cursorColumn_ = column;
 }
 
-void FrameRenderer::drawRun(std::string& body, std::size_t first, std::size_t count,
-                            std::size_t total) {
-  const Change& start = changes_[first];
-  const int row = start.index / pc::kColumns;
-  const int column = start.index % pc::kColumns;
+void FrameRenderer::drawRun(std::string& body, const CellLook& drawn, std::size_t first,
+                            std::size_t count, std::size_t total) {
+  const int index = changes_[first].index;
+  const int row = index / pc::kColumns;
+  const int column = index % pc::kColumns;
   moveTo(body, row, column);
-  const Pen pen = PenToDraw(start.look, pen_);
-  AppendPenChange(body, pen_, pen, output_.depth);
-  pen_ = pen;
-  setAlternate(body, start.look.alternate);
-  const CellLook drawn{start.look.glyph, start.look.alternate, pen};
-  for (std::size_t k = 0; k < count; ++k) shown_[static_cast<std::size_t>(changes_[first + k].index)] = drawn;
+  AppendPenChange(body, pen_, drawn.pen, output_.depth);
+  pen_ = drawn.pen;
+  setAlternate(body, drawn.alternate);
+  for (std::size_t k = 0; k < count; ++k)
+    shown_[static_cast<std::size_t>(changes_[first + k].index)] = drawn;
 
   const int n = static_cast<int>(count);
-  const std::size_t glyph = Utf8Length(drawn.glyph);
-  // What it costs to get on to the next change of this row from where each way leaves
-  // the cursor.
-  const std::size_t after = first + count;
-  const bool moreOnRow = after < total && changes_[after].index / pc::kColumns == row;
-  const int next = moreOnRow ? changes_[after].index % pc::kColumns : 0;
-  const std::size_t fromEnd = moreOnRow ? CursorMoveLength(row, column + n, row, next) : 0;
-  const std::size_t fromStart = moreOnRow ? CursorMoveLength(row, column, row, next) : 0;
   enum class Way { kWrite, kRepeat, kErase } way = Way::kWrite;
-  std::size_t best = glyph * count + fromEnd;
-  if (output_.repeat && n > 1 && glyph + CsiLength(n - 1) + fromEnd < best) {
-    best = glyph + CsiLength(n - 1) + fromEnd;
-    way = Way::kRepeat;
+  if (n > 1) {
+    // What it costs to get on to the next change of this row from where each way leaves
+    // the cursor.
+    const std::size_t glyph = Utf8Length(drawn.glyph);
+    const std::size_t after = first + count;
+    const bool moreOnRow = after < total && changes_[after].index / pc::kColumns == row;
+    const int next = moreOnRow ? changes_[after].index % pc::kColumns : 0;
+    const std::size_t fromEnd = moreOnRow ? CursorMoveLength(row, column + n, row, next) : 0;
+    std::size_t best = glyph * count + fromEnd;
+    if (output_.repeat && glyph + CsiLength(n - 1) + fromEnd < best) {
+      best = glyph + CsiLength(n - 1) + fromEnd;
+      way = Way::kRepeat;
+    }
+    if (output_.eraseCharacters && ErasedLooksSo(drawn) &&
+        CsiLength(n) + (moreOnRow ? CursorMoveLength(row, column, row, next) : 0) < best)
+      way = Way::kErase;
   }
-  if (output_.eraseCharacters && n > 1 && ErasedLooksSo(drawn) && CsiLength(n) + fromStart < best)
-    way = Way::kErase;
 
   switch (way) {
     case Way::kWrite:
@@ -202,16 +223,76 @@ void FrameRenderer::drawChanges(std::string& body, std::size_t count) {
     while (end < count && changes_[end].index == changes_[end - 1].index + 1 &&
            changes_[end].index % pc::kColumns != 0 && LooksAlike(changes_[end].look, drawn))
       ++end;
-    drawRun(body, k, end - k, count);
+    drawRun(body, drawn, k, end - k, count);
     k = end;
   }
 }
 
+namespace {
+
+// A colour as a number of 26 bits: its kind, then its index or its red, green and blue.
+std::uint64_t ColourCode(const PenColour& c) {
+  const std::uint64_t kind = static_cast<std::uint64_t>(c.kind) << 24;
+  if (c.kind == PenColour::Kind::kIndexed) return kind | c.index;
+  if (c.kind == PenColour::Kind::kRgb)
+    return kind | (std::uint64_t{c.rgb.r} << 16) | (std::uint64_t{c.rgb.g} << 8) | c.rgb.b;
+  return kind;
+}
+
+// What of a pen shows on a character of the given kind, as one number: two pens with
+// the same number look the same there.
+std::uint64_t SeenPart(const Pen& p, char32_t glyph) {
+  const CellLook look{glyph, false, p};
+  std::uint64_t seen = (std::uint64_t{p.reverse} << 52) | (std::uint64_t{p.underline} << 53) |
+                       (std::uint64_t{p.blink} << 54);
+  if (InkShows(look)) seen |= ColourCode(p.fg) | (std::uint64_t{p.bold} << 55);
+  if (GroundShows(look)) seen |= ColourCode(p.bg) << 26;
+  return seen;
+}
+
+}  // namespace
+
 void FrameRenderer::workOutAttributeLooks(const pc::Video& video) {
-  for (int attr = 0; attr < 256; ++attr) {
+  for (std::size_t attr = 0; attr < 256; ++attr) {
     const CellLook look = LookOf({'A', static_cast<std::uint8_t>(attr)}, video, lookRules_);
-    attributeLooks_[static_cast<std::size_t>(attr)] = {look.pen, look.glyph != U'A'};
+    attributeLooks_[attr] = {look.pen, look.glyph != U'A'};
   }
+  // Each attribute's key on each kind of character: the first attribute that looks the
+  // same there. An attribute that hides the character has keys of its own but on blanks.
+  constexpr std::array<char32_t, 3> kGlyphs = {U' ', U'\u2588', U'A'};
+  for (std::size_t kind = 0; kind < kGlyphs.size(); ++kind) {
+    std::array<std::uint64_t, 256> seen{};
+    for (std::size_t attr = 0; attr < 256; ++attr) {
+      const AttributeLook& a = attributeLooks_[attr];
+      seen[attr] = SeenPart(a.pen, kGlyphs[kind]);
+      auto key = static_cast<std::uint16_t>(attr);
+      if (a.hidesGlyph && kind != kBlank) {
+        key = static_cast<std::uint16_t>(256 + attr);
+      } else {
+        for (std::size_t other = 0; other < attr; ++other) {
+          if (seen[other] == seen[attr] && !(attributeLooks_[other].hidesGlyph && kind != kBlank)) {
+            key = keys_[kind][other];
+            break;
+          }
+        }
+      }
+      keys_[kind][attr] = key;
+    }
+  }
+}
+
+// A cell whose character shows the same as before and whose attribute has the same key
+// looks unchanged; only the others need their look worked out.
+bool FrameRenderer::looksUnchanged(pc::Cell before, pc::Cell now) const {
+  const GlyphKind kind = glyphKinds_[now.ch];
+  if (kind == kInkBlank) return false;
+  if (now.ch != before.ch) {
+    const Glyph& glyph = glyphs_.of(now.ch);
+    const Glyph& was = glyphs_.of(before.ch);
+    if (glyph.code != was.code || glyph.alternate != was.alternate) return false;
+  }
+  const auto& keys = keys_[kind];
+  return keys[now.attr] == keys[before.attr];
 }
 
 CellLook FrameRenderer::lookOf(pc::Cell cell, const pc::Video& video) const {
@@ -320,25 +401,44 @@ void FrameRenderer::render(const pc::Video& video, std::string& out) {
   const bool sameColours = !whole_ && video.palette == lastPalette_ && video.blink == lastBlink_;
   if (sameColours && video.cells == lastCells_) return;
   if (!sameColours) workOutAttributeLooks(video);
-  std::string body;
-  if (whole_) clearWhole(body, video);
+  // The frame goes straight into `out`; a frame that turns out to change nothing on the
+  // screen is taken back out.
+  const std::size_t start = out.size();
+  out += kBeginFrame;
+  const std::size_t bodyStart = out.size();
+  if (whole_) clearWhole(out, video);
   std::size_t count = 0;
-  for (int i = 0; i < pc::kCellCount; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (sameColours && video.cells[at] == lastCells_[at]) continue;
-    const CellLook look = lookOf(video.cells[at], video);
-    if (LooksAlike(look, shown_[at])) continue;
-    changes_[count++] = {i, look};
+  for (int row = 0; row < pc::kRows; ++row) {
+    const int first = row * pc::kColumns;
+    const auto from = static_cast<std::size_t>(first);
+    if (sameColours &&
+        std::memcmp(&video.cells[from], &lastCells_[from], sizeof(pc::Cell) * pc::kColumns) == 0)
+      continue;
+    for (int chunk = first; chunk < first + pc::kColumns; chunk += kChunk) {
+      // Eight cells at a time are stepped over while they are unchanged.
+      const auto from8 = static_cast<std::size_t>(chunk);
+      if (sameColours && SameChunk(&video.cells[from8], &lastCells_[from8])) continue;
+      for (int i = chunk; i < chunk + kChunk; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (sameColours &&
+            (video.cells[at] == lastCells_[at] || looksUnchanged(lastCells_[at], video.cells[at])))
+          continue;
+        const CellLook look = lookOf(video.cells[at], video);
+        if (LooksAlike(look, shown_[at])) continue;
+        changes_[count++] = {i, look};
+      }
+    }
   }
-  drawChanges(body, count);
-  setAlternate(body, false);
+  drawChanges(out, count);
+  setAlternate(out, false);
   lastCells_ = video.cells;
   lastPalette_ = video.palette;
   lastBlink_ = video.blink;
   whole_ = false;
-  if (body.empty()) return;
-  out += kBeginFrame;
-  out += body;
+  if (out.size() == bodyStart) {
+    out.resize(start);
+    return;
+  }
   out += kEndFrame;
 }
 

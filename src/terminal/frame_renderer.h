@@ -48,8 +48,10 @@ class FrameRenderer {
   void fillMargin(std::string& body);
   void setAlternate(std::string& body, bool on);
   void moveTo(std::string& body, int row, int column);
-  // Draws changes [first, first + count) of `total`: one run of cells that look alike.
-  void drawRun(std::string& body, std::size_t first, std::size_t count, std::size_t total);
+  // Draws changes [first, first + count) of `total`: one run of cells that all look as
+  // `drawn` does.
+  void drawRun(std::string& body, const CellLook& drawn, std::size_t first, std::size_t count,
+               std::size_t total);
   void drawChanges(std::string& body, std::size_t count);
   // The look of a cell through the attribute looks worked out for the present colours.
   CellLook lookOf(pc::Cell cell, const pc::Video& video) const;
@@ -79,6 +81,14 @@ class FrameRenderer {
     bool hidesGlyph = false;
   };
   std::array<AttributeLook, 256> attributeLooks_{};
+  // What kind of character each byte shows as, for the attributes' keys.
+  enum GlyphKind : std::uint8_t { kBlank, kFullBlock, kOther, kInkBlank };
+  std::array<GlyphKind, 256> glyphKinds_{};
+  // Attributes with equal keys look the same on a character of that kind.
+  std::array<std::array<std::uint16_t, 256>, 3> keys_{};
+  // Whether a cell that changed from `before` looks as it did, told by the attributes'
+  // keys; false where only working out its look can tell.
+  bool looksUnchanged(pc::Cell before, pc::Cell now) const;
   // The terminal's cursor, 0-based; -1 when unknown.
   int cursorRow_ = -1;
   int cursorColumn_ = -1;

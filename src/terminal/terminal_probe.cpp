@@ -135,6 +135,9 @@ TerminalFacts ProbeTerminal(int fd) {
     facts.directColour = FlagCapability("RGB") || FlagCapability("Tc");
     facts.mouseKey = StringCapability("kmous") != nullptr;
     facts.backColourErase = FlagCapability("bce");
+    // Only the forms the renderer writes itself count.
+    facts.repeat = StringOr("rep") == "%p1%c\x1b[%p2%{1}%-%db";
+    facts.eraseCharacters = StringOr("ech") == "\x1b[%p1%dX";
     facts.alternateChars = StringOr("acsc");
     facts.enterAlternate = StringOr("smacs");
     facts.leaveAlternate = StringOr("rmacs");

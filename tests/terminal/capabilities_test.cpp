@@ -112,6 +112,17 @@ TEST(Capabilities, WindowResizeIsAskedOnlyOfTerminalsThatTakeIt) {
   EXPECT_FALSE(DecideCapabilities(Facts("vt100", "", 0, false, false)).mayResizeWindow);
 }
 
+TEST(Capabilities, RepeatsAndErasesOnlyWhereTheEntryHasThem) {
+  TerminalFacts f = Facts("tmux-256color", "", 256, false, true);
+  const Capabilities none = DecideCapabilities(f);
+  EXPECT_FALSE(none.output.repeat);
+  EXPECT_FALSE(none.output.eraseCharacters);
+  EXPECT_FALSE(none.output.backColourErase);
+  f.repeat = f.eraseCharacters = f.backColourErase = true;
+  const Capabilities all = DecideCapabilities(f);
+  EXPECT_TRUE(all.output.repeat && all.output.eraseCharacters && all.output.backColourErase);
+}
+
 TEST(Capabilities, TheAlternateCharacterSetServesOnlyLocalesWithoutUtf8) {
   TerminalFacts f = Facts("xterm-256color", "", 256, false, true);
   f.alternateChars = "qqxx";

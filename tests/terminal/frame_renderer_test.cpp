@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "terminal/cp437.h"
 #include "support/printable.h"
+#include "terminal/cp437.h"
 #include "terminal/vterm_screen.h"
 
 namespace zz::terminal {
@@ -50,6 +50,16 @@ std::string FirstDifference(const pc::Video& v, const EmulatedTerminal& term) {
   return "";
 }
 
+// Whether the bytes hold a control sequence ESC [ digits final.
+bool HasCsi(std::string_view s, char final) {
+  for (std::size_t i = 0; (i = s.find("\x1b[", i)) != std::string_view::npos; i += 2) {
+    std::size_t j = i + 2;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+    if (j < s.size() && s[j] == final) return true;
+  }
+  return false;
+}
+
 int CountCursorMoves(std::string_view s) {
   int moves = 0;
   for (std::size_t i = 0; (i = s.find("\x1b[", i)) != std::string_view::npos; i += 2) {
@@ -87,6 +97,96 @@ TEST(FrameRenderer, RandomFramesAppearExactly) {
       EXPECT_TRUE(!outside.bg.isDefault && outside.bg.rgbIs(0, 0, 0)) << row << "," << column;
     }
   }
+}
+
+TEST(FrameRenderer, RandomFramesAppearExactlyWithoutRepeatsErasesOrBackColourErase) {
+  std::mt19937 random(80);
+  OutputRules rules = OutputRules::OfDepth(ColourDepth::k256);
+  rules.repeat = false;
+  rules.eraseCharacters = false;
+  rules.backColourErase = false;
+  FrameRenderer renderer(rules);
+  EmulatedTerminal term(80, 25);
+  pc::Video v;
+  for (int frame = 0; frame < 20; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (int k = 0; k < (frame % 2 == 0 ? 900 : 40); ++k) {
+      // Runs of a few characters and attributes, so that repeats would be worth it.
+      auto& cell = v.cells[random() % pc::kCellCount];
+      cell.ch = static_cast<std::uint8_t>(" A\xDB\xC4"[random() % 4]);
+      cell.attr = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 0x17);
+    }
+    std::string out;
+    renderer.render(v, out);
+    term.write(out);
+    EXPECT_FALSE(HasCsi(out, 'b')) << Printable(out);
+    EXPECT_FALSE(HasCsi(out, 'X')) << Printable(out);
+  }
+  // Shown in 256 colours: compare glyphs only, every frame.
+  for (int row = 1; row <= pc::kRows; ++row) {
+    for (int col = 1; col <= pc::kColumns; ++col) {
+      const pc::Cell cell = v.cells[static_cast<std::size_t>(pc::CellIndex(row, col))];
+      const char32_t glyph = cell.ch == ' ' ? U' ' : Cp437Glyph(cell.ch);
+      ASSERT_EQ(term.cell(row, col).glyph, glyph) << row << "," << col;
+    }
+  }
+}
+
+TEST(FrameRenderer, WhatCannotBeSeenIsNotSent) {
+  FrameRenderer renderer(ColourDepth::kTrueColour);
+  EmulatedTerminal term(80, 25);
+  pc::Video v;
+  for (auto& cell : v.cells) cell = {' ', 0x17};  // blanks on blue
+  v.cells[100] = {0xDB, 0x1E};                    // a yellow full block
+  Frame(renderer, v, term);
+  // A blank's ink and a full block's ground change: nothing shows, nothing goes.
+  for (auto& cell : v.cells) cell.attr = 0x1C;
+  v.cells[100] = {0xDB, 0x4E};
+  std::string out;
+  renderer.render(v, out);
+  EXPECT_EQ(Printable(out), "");
+  // The ground of the blanks changes: a change of background only, and rows repeated.
+  for (auto& cell : v.cells) cell.attr = 0x2C;
+  v.cells[100] = {0xDB, 0x4E};
+  const std::string ground = Frame(renderer, v, term);
+  EXPECT_EQ(FirstDifference(v, term), "");
+  EXPECT_EQ(ground.find("38;2"), std::string::npos) << Printable(ground);
+  EXPECT_TRUE(HasCsi(ground, 'b')) << Printable(ground);
+  EXPECT_LT(ground.size(), 400u) << Printable(ground);
+}
+
+TEST(FrameRenderer, RunsOfBlanksAreErasedAndRunsOfACharacterRepeated) {
+  FrameRenderer renderer(ColourDepth::kTrueColour);
+  EmulatedTerminal term(80, 25);
+  pc::Video v;
+  for (auto& cell : v.cells) cell = {'.', 0x17};
+  Frame(renderer, v, term);
+  // Twenty blanks, the row's last change: erased, which leaves the cursor where it is.
+  for (int c = 11; c <= 30; ++c)
+    v.cells[static_cast<std::size_t>(pc::CellIndex(3, c))] = {' ', 0x17};
+  const std::string erase = Frame(renderer, v, term);
+  EXPECT_NE(erase.find("\x1b[20X"), std::string::npos) << Printable(erase);
+  EXPECT_EQ(FirstDifference(v, term), "");
+  // Thirty of one character: written once and repeated.
+  for (int c = 41; c <= 70; ++c)
+    v.cells[static_cast<std::size_t>(pc::CellIndex(9, c))] = {'=', 0x17};
+  const std::string repeat = Frame(renderer, v, term);
+  EXPECT_NE(repeat.find("=\x1b[29b"), std::string::npos) << Printable(repeat);
+  EXPECT_EQ(FirstDifference(v, term), "");
+}
+
+TEST(FrameRenderer, AWholeFrameStartsFromTheMostCommonGround) {
+  FrameRenderer renderer(ColourDepth::kTrueColour);
+  EmulatedTerminal term(80, 25);
+  pc::Video v;
+  for (auto& cell : v.cells) cell = {' ', 0x10};  // blanks on blue
+  for (int i = 0; i < 300; ++i) v.cells[static_cast<std::size_t>(i)] = {' ', 0x40};  // red
+  v.cells[1000] = {'Q', 0x1F};
+  const std::string out = Frame(renderer, v, term);
+  EXPECT_EQ(FirstDifference(v, term), "");
+  // The clear comes in blue; the red rows and the one letter are all that is written.
+  EXPECT_NE(out.find("\x1b[48;2;0;0;170m\x1b[2J"), std::string::npos) << Printable(out);
+  EXPECT_LT(out.size(), 150u) << Printable(out);
 }
 
 TEST(FrameRenderer, OnlyChangedCellsAreSent) {
