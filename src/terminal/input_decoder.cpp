@@ -14,6 +14,11 @@ bool IsFinal(char c) {
   return c >= 0x40 && c <= 0x7E;
 }
 
+// The introducers of control strings after Esc: DCS, OSC, APC, PM, SOS.
+bool IntroducesControlString(char c) {
+  return c == 'P' || c == ']' || c == '_' || c == '^' || c == 'X';
+}
+
 void AddKey(std::optional<pc::KeyStroke> key, std::vector<InputEvent>& out) {
   if (key) out.push_back(KeyEvent(*key));
 }
@@ -75,9 +80,17 @@ void InputDecoder::feed(std::string_view bytes, Clock::time_point now,
 
 void InputDecoder::expire(Clock::time_point now, std::vector<InputEvent>& out) {
   if (held_.empty() || now < heldSince_ + kEscapeTimeout) return;
-  // Esc keys that nothing followed are keys; the start of anything else is dropped.
+  // Esc keys that nothing followed are keys, and so is Alt with the letter of a control
+  // string's introducer; the start of anything else is dropped.
   if (held_.find_first_not_of(kEsc) == std::string::npos) {
     for (std::size_t i = 0; i < held_.size(); ++i) out.push_back(KeyEvent(kEscKey));
+  } else if (held_.size() == 2 && held_[0] == kEsc && IntroducesControlString(held_[1])) {
+    AddKey(AltKeyOf(held_[1]), out);
+  } else if (held_.starts_with("\x1b[") && held_.ends_with('$')) {
+    settling_ = true;
+    std::size_t length = 0;
+    parseCsi(held_, length, out);
+    settling_ = false;
   }
   held_.clear();
 }
@@ -93,6 +106,9 @@ InputDecoder::Parse InputDecoder::parseEscape(std::string_view s, std::size_t& l
   const char c = s[1];
   if (c == '[') return parseCsi(s, length, out);
   if (c == 'O') return parseSs3(s, length, out);
+  // Esc and P alone is Alt+P; with more in the same moment it starts a reply.
+  if (IntroducesControlString(c) && s.size() > 2) return parseControlString(s, length);
+  if (IntroducesControlString(c)) return Parse::kNeedMore;
   length = 1;
   if (c == kEsc) {
     if (s.size() < 3) return Parse::kNeedMore;
@@ -139,7 +155,15 @@ InputDecoder::Parse InputDecoder::parseCsi(std::string_view s, std::size_t& leng
       parameters.push_back(current);
       current = -1;
       anyParameter = true;
-    } else if (c == '$') {  // rxvt's Shift form ends here
+    } else if (c == '$') {
+      // rxvt's Shift form ends here; a mode report (CSI ? n ; m $ y) goes on to its y.
+      // Which one it is shows in the next byte, which comes in the same moment; once
+      // the time is up without one, it was the key.
+      if (i + 1 >= s.size() && !settling_) return Parse::kNeedMore;
+      if (i + 1 < s.size() && s[i + 1] == 'y') {
+        length = i + 2;
+        return Parse::kDone;
+      }
       final = c;
       break;
     } else if (c >= 0x20 && c <= 0x3F) {
@@ -198,6 +222,30 @@ InputDecoder::Parse InputDecoder::parseSs3(std::string_view s, std::size_t& leng
       return Parse::kDone;
     }
   }
+}
+
+InputDecoder::Parse InputDecoder::parseControlString(std::string_view s, std::size_t& length) {
+  const bool osc = s[1] == ']';
+  for (std::size_t i = 2; i < s.size(); ++i) {
+    if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\') {
+      length = i + 2;
+      return Parse::kDone;
+    }
+    if (osc && s[i] == '\a') {
+      length = i + 1;
+      return Parse::kDone;
+    }
+    // Esc and anything but the terminator's backslash: the string was cut off there.
+    if (s[i] == kEsc && i + 1 < s.size()) {
+      length = i;
+      return Parse::kDone;
+    }
+  }
+  if (s.size() > kLongestControlString) {
+    length = s.size();
+    return Parse::kDone;
+  }
+  return Parse::kNeedMore;
 }
 
 // The old mouse report of terminals without the SGR form: CSI M and three bytes, each

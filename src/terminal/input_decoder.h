@@ -18,6 +18,9 @@ namespace zz::terminal {
 class InputDecoder {
  public:
   using Clock = std::chrono::steady_clock;
+  // The longest control string held while its terminator is awaited; a longer one is
+  // dropped as it comes.
+  static constexpr std::size_t kLongestControlString = 4096;
   // How long an Esc waits for the rest of a sequence. Terminals send a key's sequence in
   // one write, so its bytes arrive together; a person cannot type that fast.
   static constexpr std::chrono::milliseconds kEscapeTimeout{30};
@@ -44,11 +47,16 @@ class InputDecoder {
   Parse parseCsi(std::string_view s, std::size_t& length, std::vector<InputEvent>& out);
   Parse parseSs3(std::string_view s, std::size_t& length, std::vector<InputEvent>& out);
   Parse parseX10Mouse(std::string_view s, std::size_t& length, std::vector<InputEvent>& out);
+  // A control string (DCS, OSC, APC, PM, SOS) up to its terminator: a terminal's reply,
+  // never a key.
+  static Parse parseControlString(std::string_view s, std::size_t& length);
   static Parse parseUtf8(std::string_view s, std::size_t& length, std::vector<InputEvent>& out);
   void addExtra(std::string_view sequence, std::vector<InputEvent>& out) const;
 
   std::map<std::string, pc::KeyStroke> extraKeys_;
   std::string held_;  // the start of a sequence or character still to come
+  // The time of what is held is up: a sequence that may go on is taken as it stands.
+  bool settling_ = false;
   Clock::time_point heldSince_{};
   // The button of the last X10-style press, since its release report names none.
   std::uint8_t x10Button_ = MouseReport::kLeft;

@@ -190,6 +190,11 @@ std::optional<pc::KeyStroke> KeyOfCsi(const CsiSequence& csi) {
     }
     case 'Z':
       return pc::ExtendedKey(15);  // Shift+Tab
+    case 'R':
+      // F3 with modifiers is CSI 1 ; m R; with another first number it is a report of
+      // the cursor's position, no key.
+      if (p.size() >= 2 && Parameter(p, 0, 1) != 1) return std::nullopt;
+      break;
     default:
       break;
   }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "support/printable.h"
+#include "terminal/key_sequences.h"
 
 namespace zz::terminal {
 namespace {
@@ -250,6 +251,36 @@ TEST(InputDecoder, UnknownAndBrokenSequencesAreSwallowedWhole) {
       {"SGR mouse with too few fields", "\x1b[<0;5M", {}},
       {"long parameters", "\x1b[" + std::string(200, '9') + "~k", {Key('k')}},
   });
+}
+
+TEST(InputDecoder, ControlStringsAndReportsAreNoKeys) {
+  RunTable({
+      {"DECRQSS reply", "\x1bP1$r0;1m\x1b\\k", {Key('k')}},
+      {"XTGETTCAP reply", "\x1bP1+r524742=38\x1b\\", {}},
+      {"OSC colour, BEL", "\x1b]10;rgb:ffff/ffff/ffff\x07z", {Key('z')}},
+      {"OSC colour, ST", "\x1b]11;rgb:0000/0000/0000\x1b\\", {}},
+      {"APC", "\x1b_Gi=1;OK\x1b\\", {}},
+      {"a string cut off by a key's sequence", "\x1bPxyz\x1b[B", {Scan(80)}},
+      {"cursor position report", "\x1b[12;40R", {}},
+      {"F3 with Ctrl is no report", "\x1b[1;5R", {Scan(96)}},
+      {"mode report", "\x1b[?2004;1$y", {}},
+      {"rxvt Shift+Home still", "\x1b[7$", {Scan(71)}},
+  });
+}
+
+TEST(InputDecoder, AltWithAnIntroducerAloneIsAKey) {
+  InputDecoder d;
+  std::vector<InputEvent> out;
+  d.feed("\x1bP", t0, out);
+  EXPECT_TRUE(out.empty());
+  d.expire(t0 + InputDecoder::kEscapeTimeout, out);
+  EXPECT_EQ(Describe(out), Describe({Scan(25)}));  // Alt+P
+  // An unfinished reply is dropped when its time is up, and nothing stays held.
+  out.clear();
+  d.feed("\x1b]11;rgb:00", t0, out);
+  d.expire(t0 + 1s, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_FALSE(d.deadline().has_value());
 }
 
 TEST(InputDecoder, LoneEscWaitsForItsTimeout) {
