@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,11 +128,32 @@ void ExpectReadsBackAs(const std::string& scratch, const std::string& name,
 
 }  // namespace
 
+FileWatch::~FileWatch() {
+  if (notify_ >= 0) close(notify_);
+}
+
 void FileWatch::begin() {
+  notify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  constexpr std::uint32_t kChanges = IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                     IN_DELETE_SELF | IN_MODIFY | IN_MOVE_SELF | IN_MOVED_FROM |
+                                     IN_MOVED_TO;
+  if (notify_ >= 0 && inotify_add_watch(notify_, ".", kChanges) < 0) {
+    close(notify_);
+    notify_ = -1;
+  }
   known_ = Entries(true);
 }
 
+bool FileWatch::notified() {
+  if (notify_ < 0) return true;
+  bool any = false;
+  alignas(inotify_event) char buffer[4096];
+  while (read(notify_, buffer, sizeof buffer) > 0) any = true;
+  return any;
+}
+
 void FileWatch::check(const core::State& state, bool onMainMenu) {
+  if (!notified()) return;
   std::map<std::string, EntryState> now = Entries(false);
   for (const auto& [name, before] : known_) {
     if (now.find(name) == now.end()) Fail(name + " was removed");
@@ -152,6 +174,10 @@ void FileWatch::check(const core::State& state, bool onMainMenu) {
 }
 
 void FileWatch::checkEnd(const core::State& state, bool onMainMenu) {
+  if (notify_ >= 0) {
+    close(notify_);
+    notify_ = -1;  // look whatever the notifications say
+  }
   check(state, onMainMenu);
   // A change that left the status as it was would have passed unseen so far.
   for (const auto& [name, entry] : Entries(true)) {
@@ -179,6 +205,8 @@ void FileWatch::accept(const std::string& name, const EntryState* before, const 
   }
   if (before != nullptr) {
     if ((before->mode & 0222) == 0) Fail(name + " was read-only and was written");
+    // A save writes a temporary file and renames it over the old one, never in place.
+    if (now.inode == before->inode) Fail(name + " was written in place");
     if (now.mode != before->mode) Fail(name + " was saved with other permissions");
     if (now.content != WriterOutput(scratch_, state)) {
       Fail(name + " changed, and not into what a save of the colours held writes");

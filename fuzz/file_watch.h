@@ -30,6 +30,9 @@ class FileWatch {
  public:
   // `scratch`: an empty directory of its own where the writer's output is worked out.
   explicit FileWatch(std::string scratch) : scratch_(std::move(scratch)) {}
+  ~FileWatch();
+  FileWatch(const FileWatch&) = delete;
+  FileWatch& operator=(const FileWatch&) = delete;
 
   // Takes what the working directory holds now as its start.
   void begin();
@@ -43,8 +46,14 @@ class FileWatch {
   void accept(const std::string& name, const EntryState* before, const EntryState& now,
               const core::State& state, bool onMainMenu);
 
+  // Whether the directory may have changed since the last look.
+  bool notified();
+
   std::string scratch_;
   std::map<std::string, EntryState> known_;
+  // Notifications of the working directory's changes, so that a look costs one read while
+  // nothing changes; -1 where the system gives none, and every check looks.
+  int notify_ = -1;
 };
 
 }  // namespace zz::fuzz
