@@ -126,29 +126,39 @@ void ExpectReadsBackAs(const std::string& scratch, const std::string& name,
   }
 }
 
+// One notification instance for the whole process: closing one waits for the kernel's
+// grace period, milliseconds that would be most of a run.
+int Notifications() {
+  static const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  return fd;
+}
+
+void Drain(int fd, bool& any) {
+  alignas(inotify_event) char buffer[4096];
+  while (read(fd, buffer, sizeof buffer) > 0) any = true;
+}
+
 }  // namespace
 
 FileWatch::~FileWatch() {
-  if (notify_ >= 0) close(notify_);
+  if (watch_ >= 0) inotify_rm_watch(Notifications(), watch_);
 }
 
 void FileWatch::begin() {
-  notify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   constexpr std::uint32_t kChanges = IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
                                      IN_DELETE_SELF | IN_MODIFY | IN_MOVE_SELF | IN_MOVED_FROM |
                                      IN_MOVED_TO;
-  if (notify_ >= 0 && inotify_add_watch(notify_, ".", kChanges) < 0) {
-    close(notify_);
-    notify_ = -1;
-  }
+  if (Notifications() >= 0) watch_ = inotify_add_watch(Notifications(), ".", kChanges);
+  // What is still queued is the last run's: the end of its watch.
+  bool stale = false;
+  if (watch_ >= 0) Drain(Notifications(), stale);
   known_ = Entries(true);
 }
 
 bool FileWatch::notified() {
-  if (notify_ < 0) return true;
+  if (watch_ < 0) return true;
   bool any = false;
-  alignas(inotify_event) char buffer[4096];
-  while (read(notify_, buffer, sizeof buffer) > 0) any = true;
+  Drain(Notifications(), any);
   return any;
 }
 
@@ -174,10 +184,8 @@ void FileWatch::check(const core::State& state, bool onMainMenu) {
 }
 
 void FileWatch::checkEnd(const core::State& state, bool onMainMenu) {
-  if (notify_ >= 0) {
-    close(notify_);
-    notify_ = -1;  // look whatever the notifications say
-  }
+  if (watch_ >= 0) inotify_rm_watch(Notifications(), watch_);
+  watch_ = -1;  // look whatever the notifications say
   check(state, onMainMenu);
   // A change that left the status as it was would have passed unseen so far.
   for (const auto& [name, entry] : Entries(true)) {

@@ -51,9 +51,9 @@ class FileWatch {
 
   std::string scratch_;
   std::map<std::string, EntryState> known_;
-  // Notifications of the working directory's changes, so that a look costs one read while
-  // nothing changes; -1 where the system gives none, and every check looks.
-  int notify_ = -1;
+  // The watch for notifications of the working directory's changes, so that a look costs
+  // one read while nothing changes; -1 where the system gives none, and every check looks.
+  int watch_ = -1;
 };
 
 }  // namespace zz::fuzz
