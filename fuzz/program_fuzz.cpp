@@ -41,14 +41,7 @@
 //             any other event comes when the program next polls and finds nothing
 //     A0h-A3h the mouse moves one cell up, down, left, right
 //     A4h-FFh a poll that finds nothing new
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "core/program.h"
 #include "core/run.h"
@@ -56,6 +49,7 @@
 #include "program_failure.h"
 #include "program_input.h"
 #include "program_watch.h"
+#include "program_workspace.h"
 
 namespace {
 
@@ -68,116 +62,14 @@ using zz::fuzz::Require;
 // the 32 keys that the keyboard keeps (three clock calls a tick).
 constexpr long kMostClockCallsWithoutInput = 10000;
 
-// A directory of the process's own: a fresh working directory per input and a scratch
-// directory for the checks. Removed when the process ends normally. Between inputs the
-// process is back in the directory it started in, where its caller's relative paths
-// (the corpus, the inputs to replay) lead.
-class Workspace {
- public:
-  Workspace() : home_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    Require(home_ >= 0, "cannot note the directory the process started in");
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zz-fuzz-program-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) Fail("cannot make a directory to work in");
-    base_ = pattern;
-    Require(mkdir(scratch().c_str(), 0700) == 0, "cannot make the scratch directory");
-  }
-  ~Workspace() {
-    std::error_code ignored;
-    std::filesystem::current_path(base_, ignored);
-    std::filesystem::remove_all(base_, ignored);
-  }
-  Workspace(const Workspace&) = delete;
-  Workspace& operator=(const Workspace&) = delete;
-
-  std::string scratch() const { return base_ + "/scratch"; }
-  // An empty working directory for the next input, made the current one.
-  void enterFreshRun() {
-    std::error_code failed;
-    std::filesystem::remove_all(run(), failed);
-    Require(!failed && mkdir(run().c_str(), 0700) == 0, "cannot make a working directory");
-    Require(chdir(run().c_str()) == 0, "cannot enter the working directory");
-  }
-  void leaveRun() { Require(fchdir(home_) == 0, "cannot go back to the starting directory"); }
-
- private:
-  std::string run() const { return base_ + "/run"; }
-  int home_;
-  std::string base_;
-};
-
-// The input's run in the fresh working directory, left however the run ends.
-class InRun {
- public:
-  explicit InRun(Workspace& space) : space_(space) { space_.enterFreshRun(); }
-  ~InRun() { space_.leaveRun(); }
-  InRun(const InRun&) = delete;
-  InRun& operator=(const InRun&) = delete;
-
- private:
-  Workspace& space_;
-};
-
-Workspace& Space() {
-  static Workspace workspace;
-  return workspace;
-}
-
-void MakeFiles(const std::vector<zz::fuzz::StartFile>& files) {
-  for (const auto& file : files) {
-    if (file.directory) {
-      mkdir(file.name.c_str(), file.readOnly ? 0555 : 0755);  // a name too long is left out
-      continue;
-    }
-    FILE* out = std::fopen(file.name.c_str(), "wbx");
-    if (out == nullptr) continue;
-    const bool written =
-        std::fwrite(file.content.data(), 1, file.content.size(), out) == file.content.size();
-    Require(std::fclose(out) == 0 && written, "cannot write a file of the start");
-    if (file.readOnly) Require(chmod(file.name.c_str(), 0444) == 0, "cannot make a file read-only");
-  }
-}
-
-void Apply(const Event& e, zz::pc::Machine& m) {
-  auto buttons = [&e](auto action) {
-    if ((e.a & 1) != 0) action(0);
-    if ((e.a & 2) != 0) action(1);
-  };
-  switch (e.kind) {
-    case Event::Kind::kKeys:
-      for (const zz::pc::KeyStroke& key : e.keys) m.keyboard.push(key);
-      break;
-    case Event::Kind::kMickeys:
-      m.mouse.moveByMickeys(e.a, e.b);
-      break;
-    case Event::Kind::kCells:
-      m.mouse.moveByCells(e.a, e.b);
-      break;
-    case Event::Kind::kPress:
-      buttons([&m](int b) { m.mouse.press(b); });
-      break;
-    case Event::Kind::kRelease:
-      buttons([&m](int b) { m.mouse.release(b); });
-      break;
-    case Event::Kind::kClick:
-      buttons([&m](int b) { m.mouse.press(b); });
-      buttons([&m](int b) { m.mouse.release(b); });
-      break;
-    case Event::Kind::kTicks:
-    case Event::Kind::kNothing:
-      break;
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zz::fuzz::ByteReader in(data, size);
   const zz::fuzz::Start start = zz::fuzz::ReadStart(in);
-  Workspace& space = Space();
-  const InRun inRun(space);
-  MakeFiles(start.files);
+  zz::fuzz::Workspace& space = zz::fuzz::Space();
+  const zz::fuzz::InRun inRun(space);
+  zz::fuzz::MakeFiles(start.files);
 
   zz::pc::ScriptedMachine sm(start.display, start.mouse);
   sm.watchForStalls(kMostClockCallsWithoutInput, [] {
@@ -195,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sm.step(
         [&watch, e, atPoll](zz::pc::Machine& m) {
           watch.atEvent(atPoll);
-          Apply(e, m);
+          zz::fuzz::Apply(e, m);
         },
         e.duringTickWait);
   }

@@ -191,4 +191,35 @@ std::vector<Event> ReadEvents(ByteReader& in) {
   return events;
 }
 
+void Apply(const Event& e, pc::Machine& m) {
+  auto buttons = [&e](auto action) {
+    if ((e.a & 1) != 0) action(0);
+    if ((e.a & 2) != 0) action(1);
+  };
+  switch (e.kind) {
+    case Event::Kind::kKeys:
+      for (const pc::KeyStroke& key : e.keys) m.keyboard.push(key);
+      break;
+    case Event::Kind::kMickeys:
+      m.mouse.moveByMickeys(e.a, e.b);
+      break;
+    case Event::Kind::kCells:
+      m.mouse.moveByCells(e.a, e.b);
+      break;
+    case Event::Kind::kPress:
+      buttons([&m](int b) { m.mouse.press(b); });
+      break;
+    case Event::Kind::kRelease:
+      buttons([&m](int b) { m.mouse.release(b); });
+      break;
+    case Event::Kind::kClick:
+      buttons([&m](int b) { m.mouse.press(b); });
+      buttons([&m](int b) { m.mouse.release(b); });
+      break;
+    case Event::Kind::kTicks:
+    case Event::Kind::kNothing:
+      break;
+  }
+}
+
 }  // namespace zz::fuzz

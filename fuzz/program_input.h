@@ -55,5 +55,8 @@ struct Event {
 Start ReadStart(ByteReader& in);
 // The events of the rest of the input.
 std::vector<Event> ReadEvents(ByteReader& in);
+// What the event does to the machine: keys into its keyboard, motion and buttons to its
+// mouse. The passing of ticks is the scripted machine's own step.
+void Apply(const Event& e, pc::Machine& m);
 
 }  // namespace zz::fuzz
