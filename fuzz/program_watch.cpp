@@ -98,6 +98,7 @@ void ProgramWatch::begin() {
 void ProgramWatch::atEvent(bool atPoll) {
   const core::State& s = p_.state;
   const ScreenShown screen = ScreenOf(p_.machine.video.cells);
+  Require(screen != ScreenShown::kOther, "the program waits for input on none of its screens");
   Require(s.monitorType == expectedMonitorType_, "the display was taken for another one");
   Require(s.mousePresent == expectedMousePresent_, "the mouse was taken for what it is not");
   CheckTables(s);
@@ -118,6 +119,7 @@ void ProgramWatch::atEnd(bool quit) {
     return;
   }
   const ScreenShown screen = ScreenOf(p_.machine.video.cells);
+  Require(screen != ScreenShown::kOther, "the program waits for input on none of its screens");
   CheckTables(p_.state);
   CheckMachineWhileRunning(p_, screen);
   files_.checkEnd(p_.state, screen == ScreenShown::kMainMenu);
