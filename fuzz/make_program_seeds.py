@@ -115,6 +115,10 @@ FILE_STARTS = [
      [config_file(0, b"COLOR_PALETTE 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\r\n")],
      b"Y" + M_RIGHT + CLICK_BOTH + b"O" + b"P" + RIGHT + ESC + CLICK_BOTH + b"o" + CLICK_BOTH
      + CLICK_LEFT + b"Q"),
+    # The longest the program legitimately goes without taking input: three tones for each
+    # of the 32 keys the keyboard keeps, typed ahead into the palette selector.
+    ("longest_wait", "vga_colour", NO_MOUSE, [],
+     b"Y" + b"P" + type_ahead(b"x" * 40) + ESC + ESC + b"N" + b"Q"),
     ("typed_ahead", "vga_colour", NO_MOUSE, [],
      b"Y" + type_ahead(RIGHT * 8 + DOWN * 4 + ENTER + b"P" + b"x" * 36) + ESC + ESC
      + type_ahead(b"Y" + b"3" + b"Q") + b"Q"),
