@@ -37,7 +37,9 @@ class FileWatch {
   // Takes what the working directory holds now as its start.
   void begin();
   // Compares the working directory with its last known state. A change is taken for the
-  // program's own only while the main menu is shown, where a save or a load returns to.
+  // program's own only while the main menu is shown, where a save or a load returns to;
+  // the main menu discards keys typed ahead when it opens, so the colours and palette held
+  // when it first waits for input are still those the save wrote or the load read.
   void check(const core::State& state, bool onMainMenu);
   // As check, and every file's bytes are compared too, not only its status.
   void checkEnd(const core::State& state, bool onMainMenu);
