@@ -67,23 +67,39 @@ ScriptedMachine& ScriptedMachine::pause(std::uint32_t ticks) {
   return step([this, ticks](Machine&) { ticks_ += ticks; });
 }
 
+void ScriptedMachine::watchForStalls(long limit, std::function<void()> onStall) {
+  stallLimit_ = limit;
+  onStall_ = std::move(onStall);
+}
+
+void ScriptedMachine::countClockCall() {
+  if (onStall_ && ++clockCallsSinceStep_ > stallLimit_) onStall_();
+}
+
 void ScriptedMachine::idle(Machine& m) {
   ++idleCalls_;
+  clockCallsSinceStep_ = 0;
   if (steps_.empty()) throw ScriptEnded{};
   Step next = std::move(steps_.front());
   steps_.pop_front();
   next.action(m);
 }
 
-std::uint32_t ScriptedMachine::tickCount(Machine&) { return ticks_; }
+std::uint32_t ScriptedMachine::tickCount(Machine&) {
+  countClockCall();
+  return ticks_;
+}
 
 void ScriptedMachine::awaitNextTick(Machine& m) {
   ++ticks_;
-  if (!steps_.empty() && steps_.front().duringTickWait) {
-    Step next = std::move(steps_.front());
-    steps_.pop_front();
-    next.action(m);
+  if (steps_.empty() || !steps_.front().duringTickWait) {
+    countClockCall();
+    return;
   }
+  clockCallsSinceStep_ = 0;
+  Step next = std::move(steps_.front());
+  steps_.pop_front();
+  next.action(m);
 }
 
 void ScriptedMachine::speakerChanged(Machine& m) {

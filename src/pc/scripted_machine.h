@@ -59,6 +59,10 @@ class ScriptedMachine final : public Host {
   // program next waits for a tick (a second button released within that tick).
   ScriptedMachine& step(std::function<void(Machine&)> action, bool duringTickWait = false);
 
+  // A watchdog for a program that has stopped taking input: onStall runs when it reads or
+  // waits for the clock more than `limit` times in a row without being given a step.
+  void watchForStalls(long limit, std::function<void()> onStall);
+
   std::size_t stepsLeft() const { return steps_.size(); }
   std::uint32_t ticks() const { return ticks_; }
   long idleCalls() const { return idleCalls_; }
@@ -75,11 +79,16 @@ class ScriptedMachine final : public Host {
     std::function<void(Machine&)> action;
     bool duringTickWait;
   };
+  void countClockCall();
+
   std::deque<Step> steps_;
   std::uint32_t ticks_ = 0;
   long idleCalls_ = 0;
   std::vector<ToneHeard> tones_;
   bool sounding_ = false;
+  long stallLimit_ = 0;
+  long clockCallsSinceStep_ = 0;
+  std::function<void()> onStall_;
 };
 
 }  // namespace zz::pc

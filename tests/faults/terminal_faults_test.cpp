@@ -1,8 +1,8 @@
 // Terminal faults, end to end: the real program in a pseudo-terminal takes SIGTERM and
-// SIGHUP in every screen, a megabyte of random bytes, a storm of resizes, a terminal that
-// goes away and a closed standard output. It stays up or ends cleanly, gives the terminal
-// back (screen, cursor, mouse reporting and line modes), and changes no configuration
-// file that the user did not save.
+// SIGHUP in every screen, a megabyte of random bytes and mouse reports, a storm of
+// resizes, a terminal that goes away and a closed standard output. It stays up or ends
+// cleanly, gives the terminal back (screen, cursor, mouse reporting and line modes), and
+// changes no configuration file that the user did not save.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,26 +120,50 @@ TEST(TerminalFaults, SigtermAndSighupInEveryScreenEndItAndChangeNoFile) {
   }
 }
 
-// Random bytes, typed as fast as the program reads them. Every ending the bytes hold (Q,
-// Esc, Ctrl+C, item 3) must be clean and give the terminal back; the rest then goes to a
-// fresh start. A program that takes no input for a while is either stuck or sounding its
-// three tones for every key in the palette selector: it must still be running and end on
-// SIGTERM, and a fresh start takes the rest. The megabyte leaves out the keys that end,
-// suspend or beep at once (Q, Ctrl+C, Ctrl+Z, P), so that it reaches the screens instead of
-// ending in the first hundred bytes; a smaller run keeps every byte.
+// Random bytes, typed as fast as the program reads them, with random mouse reports among
+// them. Every ending the bytes hold (Q, Esc, Ctrl+C, item 3, a click on it) must be clean
+// and give the terminal back; the rest then goes to a fresh start. A program that takes no
+// input for a while is either stuck or sounding its three tones for every key in the
+// palette selector: it must still be running and end on SIGTERM, and a fresh start takes
+// the rest. The megabyte leaves out the keys that end, suspend or beep at once (Q, Ctrl+C,
+// Ctrl+Z, P), so that it reaches the screens instead of ending in the first hundred bytes;
+// a smaller run keeps every byte.
 struct RandomRun {
   const char* what;
   std::size_t bytes;
   std::string_view without;
 };
 
-std::string RandomBytes(std::size_t count, std::string_view without, std::uint32_t seed) {
+// A mouse report in xterm's SGR form: a press or motion (M) or a release (m) of any
+// button, the wheel among them, with or without Shift, Alt and Ctrl, at a cell as often
+// outside the 80 x 25 screen (column or row 0, or far beyond) as inside it.
+std::string RandomMouseReport(std::mt19937& random) {
+  static constexpr int kButtons[] = {0, 1, 2, 3, 32, 33, 34, 35, 64, 65, 66, 67};
+  int button = kButtons[random() % std::size(kButtons)];
+  if (random() % 4 == 0) button += 4 * static_cast<int>(random() % 8);
+  const bool inside = random() % 2 == 0;
+  const auto column = inside ? 1 + random() % 80 : random() % 2 == 0 ? 0 : 81 + random() % 9919;
+  const auto row = inside ? 1 + random() % 25 : random() % 2 == 0 ? 0 : 26 + random() % 974;
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" +
+         std::to_string(row) + (random() % 2 == 0 ? "M" : "m");
+}
+
+// `count` random bytes, and a mouse report after one byte in `mouseEvery` on average.
+std::string RandomInput(std::size_t count, std::string_view without, std::uint32_t mouseEvery,
+                        std::uint32_t seed, std::size_t& reports) {
   std::mt19937 random(seed);
   std::string bytes;
-  bytes.reserve(count);
-  while (bytes.size() < count) {
+  bytes.reserve(count + count / mouseEvery * 16);
+  reports = 0;
+  for (std::size_t taken = 0; taken < count;) {
     const char c = static_cast<char>(random() & 0xFF);
-    if (without.find(c) == std::string_view::npos) bytes += c;
+    if (without.find(c) != std::string_view::npos) continue;
+    bytes += c;
+    ++taken;
+    if (random() % mouseEvery == 0) {
+      bytes += RandomMouseReport(random);
+      ++reports;
+    }
   }
   return bytes;
 }
@@ -152,9 +176,11 @@ TEST(TerminalFaults, RandomBytesNeitherCrashNorHangIt) {
   // Never more than this typed ahead of what the program has read, so that the bytes reach
   // it rather than wait in the terminal when it ends.
   constexpr std::size_t kAhead = 256;
+  constexpr std::uint32_t kMouseEvery = 64;
   for (const RandomRun& run : runs) {
     SCOPED_TRACE(run.what);
-    const std::string bytes = RandomBytes(run.bytes, run.without, 20261222);
+    std::size_t reports = 0;
+    const std::string bytes = RandomInput(run.bytes, run.without, kMouseEvery, 20261222, reports);
     zz::testing::TempDir dir;
     std::size_t sent = 0;
     int starts = 0, ends = 0, stuck = 0;
@@ -164,6 +190,7 @@ TEST(TerminalFaults, RandomBytesNeitherCrashNorHangIt) {
       ++starts;
       ASSERT_TRUE(program.waitFor(ShowsMainMenu)) << "start " << starts << "\n"
                                                   << program.screen().dump();
+      ASSERT_NE(program.screen().mouseMode(), 0) << "no mouse reporting: the reports mean nothing";
       auto progress = Clock::now();
       for (;;) {
         const std::string after = " after " + std::to_string(sent) + " bytes";
@@ -192,7 +219,8 @@ TEST(TerminalFaults, RandomBytesNeitherCrashNorHangIt) {
         program.pump(taken > 0 ? 0ms : 1ms);
       }
     }
-    std::cout << "[   INFO   ] " << run.what << ": " << bytes.size() << " bytes in "
+    std::cout << "[   INFO   ] " << run.what << " and " << reports
+              << " mouse reports: " << bytes.size() << " bytes in "
               << std::chrono::duration<double>(Clock::now() - began).count() << " s, " << starts
               << " starts, " << ends << " ended by the bytes, " << stuck << " times not reading\n";
   }

@@ -78,5 +78,34 @@ TEST(ScriptedMachine, RecordsTonesWithTheirTicks) {
   EXPECT_EQ(sm.tones()[0].endTick, 2u);
 }
 
+TEST(ScriptedMachine, WatchdogCountsClockCallsBetweenSteps) {
+  ScriptedMachine sm;
+  int stalls = 0;
+  sm.watchForStalls(4, [&stalls] { ++stalls; });
+  sm.key('a');
+  sm.step([](Machine&) {}, true);
+  Machine& m = sm.machine;
+
+  // The front step is an ordinary one, so these tick waits give nothing out.
+  m.awaitNextTick();
+  m.tickCount();
+  m.awaitNextTick();
+  m.tickCount();
+  EXPECT_EQ(stalls, 0);
+  m.tickCount();
+  EXPECT_EQ(stalls, 1) << "a fifth clock call without a step";
+
+  EXPECT_EQ(m.readKeyNoWait(), OrdinaryKey('a'));
+  for (int i = 0; i < 4; ++i) m.tickCount();
+  EXPECT_EQ(stalls, 1) << "a poll for input starts the count afresh";
+  m.awaitNextTick();
+  EXPECT_EQ(sm.stepsLeft(), 0u);
+  EXPECT_EQ(stalls, 1) << "a tick wait that hands out a step is input too";
+  for (int i = 0; i < 4; ++i) m.awaitNextTick();
+  EXPECT_EQ(stalls, 1);
+  m.awaitNextTick();
+  EXPECT_EQ(stalls, 2);
+}
+
 }  // namespace
 }  // namespace zz::pc

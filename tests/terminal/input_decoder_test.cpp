@@ -283,6 +283,45 @@ TEST(InputDecoder, AltWithAnIntroducerAloneIsAKey) {
   EXPECT_FALSE(d.deadline().has_value());
 }
 
+// What a terminal sends back to queries, and the reports it sends of its own accord, are
+// no keystrokes: typed into a screen they would choose, load or save.
+TEST(InputDecoder, TerminalRepliesAreNoKeys) {
+  RunTable({
+      {"primary device attributes", "\x1b[?64;1;2c", {}},
+      {"VT100 device attributes", "\x1b[?1;2c", {}},
+      {"secondary device attributes", "\x1b[>41;380;0c", {}},
+      {"focus in", "\x1b[I", {}},
+      {"focus out", "\x1b[O", {}},
+      {"empty bracketed paste", "\x1b[200~\x1b[201~", {}},
+      {"window size in cells", "\x1b[8;25;80t", {}},
+      {"window size in pixels", "\x1b[4;400;640t", {}},
+      {"status report", "\x1b[0n", {}},
+      {"kitty keyboard flags", "\x1b[?1u", {}},
+  });
+}
+
+// Replies that look like keys at first sight: a cursor position report like Ctrl+F3 (the
+// xterm form of F3 with modifiers is CSI 1 ; m R, and only row 1 is ambiguous); the
+// strings of DCS (ESC P), OSC (ESC ]) and APC (ESC _) like Alt+P and text; and a mode
+// report with the intermediate byte "$" like rxvt's Shift+key form.
+TEST(InputDecoder, TerminalRepliesThatLookLikeKeysAreNoKeys) {
+  RunTable({
+      {"cursor position report", "\x1b[12;40R", {}},
+      {"cursor position report at the last cell", "\x1b[25;80R", {}},
+      {"DECRQSS reply", "\x1bP1$r0;1m\x1b\\", {}},
+      {"DECRQSS reply, invalid request", "\x1bP0$r\x1b\\", {}},
+      {"XTGETTCAP reply (RGB)", "\x1bP1+r524742=38\x1b\\", {}},
+      {"XTGETTCAP reply, unknown capability", "\x1bP0+r544E\x1b\\", {}},
+      {"XTVERSION reply", "\x1bP>|xterm(380)\x1b\\", {}},
+      {"OSC background colour, ST", "\x1b]11;rgb:0000/0000/0000\x1b\\", {}},
+      {"OSC foreground colour, BEL", "\x1b]10;rgb:ffff/ffff/ffff\x07", {}},
+      {"OSC palette colour, BEL", "\x1b]4;1;rgb:cdcd/0000/0000\x07", {}},
+      {"APC reply", "\x1b_Gi=1;OK\x1b\\", {}},
+      {"DEC private mode report", "\x1b[?2004;1$y", {}},
+      {"ANSI mode report", "\x1b[2;0$y", {}},
+  });
+}
+
 TEST(InputDecoder, LoneEscWaitsForItsTimeout) {
   InputDecoder d;
   std::vector<InputEvent> out;
