@@ -5,11 +5,13 @@
 #include <csignal>
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "core/program.h"
 #include "flow/run.h"
 #include "pc/machine.h"
 #include "terminal/capabilities.h"
+#include "terminal/colour_query.h"
 #include "terminal/command_line.h"
 #include "terminal/terminal_host.h"
 #include "terminal/tty.h"
@@ -22,9 +24,17 @@ constexpr int kNoTerminalStatus = 1;
 int Run() {
   using namespace zz;
   terminal::TerminalFacts facts = terminal::ProbeTerminal(STDOUT_FILENO);
-  const terminal::Capabilities capabilities = terminal::DecideCapabilities(facts);
+  terminal::Capabilities capabilities = terminal::DecideCapabilities(facts);
   terminal::Tty tty(STDIN_FILENO, STDOUT_FILENO);
+  // An entry that counts fewer colours than the terminal may show: the terminal is asked.
+  std::string typed;
+  if (capabilities.mayAskColour) {
+    typed = terminal::AskTerminal(tty, terminal::DirectColourQuery());
+    facts.answeredDirectColour = terminal::AnswersDirectColour(typed);
+    capabilities = terminal::DecideCapabilities(facts);
+  }
   terminal::TerminalHost host(tty, capabilities, std::move(facts.keys));
+  host.typedBefore(std::move(typed));
   pc::Machine machine(host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth)));
   host.attach(machine);
   if (!host.open()) {

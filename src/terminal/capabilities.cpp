@@ -47,7 +47,7 @@ ColourDepth DepthOf(const TerminalFacts& f) {
   if (f.linuxConsole || IsLinuxConsoleName(f.term)) return ColourDepth::k16;
   if (f.colourTerm == "truecolor" || f.colourTerm == "24bit") return ColourDepth::kTrueColour;
   if (f.directColour || f.colours >= (1 << 24)) return ColourDepth::kTrueColour;
-  if (NamedDirectColour(f)) return ColourDepth::kTrueColour;
+  if (NamedDirectColour(f) || f.answeredDirectColour) return ColourDepth::kTrueColour;
   if (f.colours >= 256) return ColourDepth::k256;
   if (f.colours >= 16) return ColourDepth::k16;
   // Without a terminfo entry, any terminal but a dumb one has the eight ANSI colours.
@@ -65,6 +65,7 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   const bool console = facts.linuxConsole || IsLinuxConsoleName(facts.term);
   c.mouse = !console && (facts.mouseKey || XtermAlike(facts.term));
   c.mayResizeWindow = !console && XtermAlike(facts.term) && !InsideMultiplexer(facts);
+  c.mayAskColour = c.mayResizeWindow && (c.depth == ColourDepth::k16 || c.depth == ColourDepth::k8);
   OutputRules& o = c.output;
   o.depth = c.depth;
   o.blinkLightsBackground = console && c.depth == ColourDepth::k16;

@@ -24,6 +24,8 @@ struct TerminalFacts {
   bool tmux = false;             // TMUX: inside tmux
   bool screen = false;           // STY: inside GNU screen
   bool utf8 = true;              // the locale's character set is UTF-8
+  // The terminal answered that it shows a 24-bit colour it was given.
+  bool answeredDirectColour = false;
   bool backColourErase = false;  // terminfo's bce
   bool repeat = false;           // terminfo's rep, in the ECMA-48 form ESC [ n b
   bool eraseCharacters = false;  // terminfo's ech, in the ECMA-48 form ESC [ n X
@@ -47,6 +49,9 @@ struct Capabilities {
   bool linuxConsole = false;
   // The terminal may be asked to make its window large enough (xterm's window operations).
   bool mayResizeWindow = false;
+  // Worth asking the terminal whether it shows 24-bit colour: one of the xterm family
+  // whose entry counts fewer colours, not inside a multiplexer.
+  bool mayAskColour = false;
   // Sent once when the program takes the terminal: enables the alternate character set.
   std::string enableAlternate;
   // Keypad transmit mode on and off, as the terminfo entry names them.

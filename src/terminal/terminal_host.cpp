@@ -175,6 +175,10 @@ bool TerminalHost::pump(pc::Machine& machine, std::optional<Clock::time_point> d
   for (;;) {
     Clock::time_point now = Clock::now();
     std::vector<InputEvent> events;
+    if (!typedBefore_.empty()) {
+      decoder_.feed(typedBefore_, now, events);
+      typedBefore_.clear();
+    }
     decoder_.expire(now, events);
     take(machine, events);
     if (deliver(machine)) return true;

@@ -35,6 +35,9 @@ class TerminalHost final : public pc::Host {
   TerminalHost& operator=(const TerminalHost&) = delete;
   ~TerminalHost() override { close(); }
 
+  // Bytes read from the terminal before the host took it (typed while the terminal was
+  // asked something): they are decoded as the first input.
+  void typedBefore(std::string bytes) { typedBefore_ = std::move(bytes); }
   // Gives the machine a mouse driver where the terminal reports the mouse.
   void attach(pc::Machine& machine) const;
   // Takes over the terminal: raw mode, the alternate screen, mouse reporting, signals.
@@ -79,6 +82,7 @@ class TerminalHost final : public pc::Host {
   // Input decoded but not yet taken by the machine (its keyboard buffer was full).
   std::deque<InputEvent> queue_;
   std::string frame_;
+  std::string typedBefore_;
   bool open_ = false;
   // The window's size before the program asked the terminal to enlarge it, and whether
   // the window still has the size asked for, so that the end gives the old size back.

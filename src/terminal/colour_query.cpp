@@ -1,0 +1,76 @@
+#include "terminal/colour_query.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <vector>
+
+namespace zz::terminal {
+
+std::string_view DirectColourQuery() {
+  return "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[c";
+}
+
+bool AnswersDirectColour(std::string_view replies) {
+  // ESC P 1 $ r <pen> m ESC \, the pen with 48:2::1:2:3, 48:2:1:2:3 or 48;2;1;2;3.
+  for (std::size_t at = replies.find("\x1bP1$r"); at != std::string_view::npos;
+       at = replies.find("\x1bP1$r", at + 1)) {
+    const std::size_t end = replies.find("\x1b\\", at);
+    if (end == std::string_view::npos) return false;
+    const std::string_view pen = replies.substr(at + 5, end - at - 5);
+    std::vector<std::string_view> numbers;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= pen.size(); ++i) {
+      if (i == pen.size() || pen[i] == ';' || pen[i] == ':' || pen[i] == 'm') {
+        numbers.push_back(pen.substr(from, i - from));
+        from = i + 1;
+      }
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      if (numbers[i] != "48") continue;
+      // What follows 48, empty fields (a colour space left out) aside.
+      std::vector<std::string_view> rest;
+      for (std::size_t k = i + 1; k < numbers.size() && rest.size() < 4; ++k) {
+        if (!numbers[k].empty()) rest.push_back(numbers[k]);
+      }
+      if (rest.size() == 4 && rest[0] == "2" && rest[1] == "1" && rest[2] == "2" && rest[3] == "3")
+        return true;
+    }
+  }
+  return false;
+}
+
+bool HoldsDeviceAttributes(std::string_view replies) {
+  for (std::size_t at = replies.find("\x1b[?"); at != std::string_view::npos;
+       at = replies.find("\x1b[?", at + 1)) {
+    std::size_t i = at + 3;
+    while (i < replies.size() && ((replies[i] >= '0' && replies[i] <= '9') || replies[i] == ';'))
+      ++i;
+    if (i < replies.size() && replies[i] == 'c') return true;
+  }
+  return false;
+}
+
+std::string AskTerminal(Tty& tty, std::string_view query) {
+  std::string replies;
+  if (!tty.enterRawMode() || !tty.writeAll(query)) return replies;
+  const auto until = std::chrono::steady_clock::now() + kQueryTimeout;
+  while (!HoldsDeviceAttributes(replies)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd fd{tty.in(), POLLIN, 0};
+    const int ready = poll(&fd, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    std::array<char, 512> buffer{};
+    const ssize_t n = read(tty.in(), buffer.data(), buffer.size());
+    if (n <= 0) break;
+    replies.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  return replies;
+}
+
+}  // namespace zz::terminal

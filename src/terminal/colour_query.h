@@ -1,0 +1,28 @@
+#pragma once
+// Asking the terminal itself whether it shows 24-bit colour, for terminals whose terminfo
+// entry counts fewer colours than they may have (plain TERM=xterm): the query sets a
+// direct background colour and asks for the pen back (DECRQSS), then asks for the device
+// attributes, which every terminal of the family answers, so that a terminal without
+// DECRQSS is known at once rather than waited for.
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "terminal/tty.h"
+
+namespace zz::terminal {
+
+// The longest wait for the answers.
+inline constexpr std::chrono::milliseconds kQueryTimeout{100};
+
+std::string_view DirectColourQuery();
+// Whether the replies hold a pen report with the direct colour the query set.
+bool AnswersDirectColour(std::string_view replies);
+// Whether the replies hold the device attributes, which end the answers.
+bool HoldsDeviceAttributes(std::string_view replies);
+
+// Sends the query in raw mode and reads until the device attributes arrive or the time is
+// up. Returns every byte read, replies and anything typed meanwhile alike.
+std::string AskTerminal(Tty& tty, std::string_view query);
+
+}  // namespace zz::terminal
