@@ -23,6 +23,11 @@ TerminalFacts Named(TerminalFacts f, std::string emulator, int vteVersion = 0) {
   return f;
 }
 
+TerminalFacts Answered(TerminalFacts f) {
+  f.answeredDirectColour = true;
+  return f;
+}
+
 TerminalFacts InTmux(TerminalFacts f) {
   f.tmux = true;
   return f;
@@ -53,6 +58,9 @@ TEST(Capabilities, FromTheTerminalsFacts) {
        pc::Display::Cga},
       // Entries that count eight colours for terminals that show sixteen.
       {"plain xterm", Facts("xterm", "", 8, false, false), D::k16, true, pc::Display::Cga},
+      // ... and where the terminal answers that it shows the 24-bit colour it was given.
+      {"plain xterm that answers", Answered(Facts("xterm", "", 8, false, false)),
+       D::kTrueColour, true, pc::Display::VgaColour},
       {"rxvt", Facts("rxvt", "", 8, false, true), D::k16, true, pc::Display::Cga},
       {"screen", Facts("screen", "", 8, false, true), D::k16, true, pc::Display::Cga},
       {"an unknown terminal of eight", Facts("ansi", "", 8, false, false), D::k8, false,
