@@ -150,8 +150,9 @@ std::optional<pc::KeyStroke> OtherKey(std::span<const int> parameters) {
   const Modifiers m = ModifiersFromParameter(Parameter(parameters, 1, 1));
   const int c = Parameter(parameters, 2, -1);
   if (c < 0 || c > 126) return std::nullopt;
+  // Ctrl with @ (or `) is NUL, which is no key here, as typed plain.
   if (m.ctrl && ((c >= 'a' && c <= 'z') || (c >= '@' && c <= '_')))
-    return pc::OrdinaryKey(static_cast<std::uint8_t>(c & 0x1F));
+    return KeyOfByte(static_cast<std::uint8_t>(c & 0x1F));
   if (m.alt) return AltKeyOf(static_cast<char>(c));
   return KeyOfByte(static_cast<std::uint8_t>(c));
 }

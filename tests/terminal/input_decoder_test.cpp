@@ -96,6 +96,8 @@ TEST(InputDecoder, CursorAndEditingKeysInEveryDialect) {
 TEST(InputDecoder, ModifiedKeys) {
   RunTable({
       {"xterm/VTE Ctrl+Home", "\x1b[1;5H", {Scan(119)}},
+      {"xterm modifyOtherKeys Ctrl+a", "\x1b[27;5;97~", {Key(1)}},
+      {"xterm modifyOtherKeys Ctrl+Shift+@ is NUL, no key", "\x1b[27;6;64~", {}},
       {"xterm/VTE Ctrl+End", "\x1b[1;5F", {Scan(117)}},
       {"xterm Ctrl+Left", "\x1b[1;5D", {Scan(115)}},
       {"xterm Ctrl+Right", "\x1b[1;5C", {Scan(116)}},
