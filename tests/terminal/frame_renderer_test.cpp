@@ -132,6 +132,26 @@ TEST(FrameRenderer, RandomFramesAppearExactlyWithoutRepeatsErasesOrBackColourEra
   }
 }
 
+TEST(FrameRenderer, TheMarginIsBlackWhereAClearTakesTheTerminalsOwnBackground) {
+  OutputRules rules = OutputRules::OfDepth(ColourDepth::k256);
+  rules.backColourErase = false;
+  FrameRenderer renderer(rules);
+  EmulatedTerminal term(90, 28);
+  renderer.resize(90, 28);
+  pc::Video v;
+  for (auto& cell : v.cells) cell = {' ', 0x17};
+  std::string out;
+  renderer.render(v, out);
+  term.write(out);
+  for (const auto& [row, column] :
+       {std::pair{1, 81}, std::pair{25, 90}, std::pair{26, 1}, std::pair{28, 90}}) {
+    const auto cell = term.cell(row, column);
+    EXPECT_TRUE(!cell.bg.isDefault && cell.bg.rgbIs(0, 0, 0)) << row << "," << column;
+  }
+  const auto inside = term.cell(25, 80).bg;  // the screen's own ground, blue
+  EXPECT_TRUE(inside.indexed && inside.index == Nearest256(EgaColour(1))) << int{inside.index};
+}
+
 TEST(FrameRenderer, WhatCannotBeSeenIsNotSent) {
   FrameRenderer renderer(ColourDepth::kTrueColour);
   EmulatedTerminal term(80, 25);
