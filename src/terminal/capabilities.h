@@ -20,10 +20,10 @@ struct TerminalFacts {
   // KITTY_WINDOW_ID, WEZTERM_PANE, ALACRITTY_WINDOW_ID, MLTERM): "vte", "konsole",
   // "kitty", "wezterm", "alacritty", "mlterm"; empty when none does.
   std::string emulator;
-  int vteVersion = 0;            // VTE_VERSION, e.g. 7200 for 0.72
-  bool tmux = false;             // TMUX: inside tmux
-  bool screen = false;           // STY: inside GNU screen
-  bool utf8 = true;              // the locale's character set is UTF-8
+  int vteVersion = 0;   // VTE_VERSION, e.g. 7200 for 0.72
+  bool tmux = false;    // TMUX: inside tmux
+  bool screen = false;  // STY: inside GNU screen
+  bool utf8 = true;     // the locale's character set is UTF-8
   // The terminal answered that it shows a 24-bit colour it was given.
   bool answeredDirectColour = false;
   bool backColourErase = false;  // terminfo's bce

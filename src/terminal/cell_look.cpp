@@ -1,9 +1,9 @@
 #include "terminal/cell_look.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "terminal/cp437.h"
+#include "terminal/cursor_moves.h"
 
 namespace zz::terminal {
 
@@ -49,34 +49,28 @@ void MonochromeLook(CellLook& look, Rgb ink, Rgb ground) {
   }
 }
 
-void AppendNumber(std::string& out, int n) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, end);
-}
-
 void AppendColour(std::string& out, const PenColour& c, bool background, ColourDepth depth) {
   out.push_back(';');
   switch (c.kind) {
     case PenColour::Kind::kDefault:
-      AppendNumber(out, background ? 49 : 39);
+      AppendDecimal(out, background ? 49 : 39);
       return;
     case PenColour::Kind::kRgb:
       out += background ? "48;2;" : "38;2;";
-      AppendNumber(out, c.rgb.r);
+      AppendDecimal(out, c.rgb.r);
       out.push_back(';');
-      AppendNumber(out, c.rgb.g);
+      AppendDecimal(out, c.rgb.g);
       out.push_back(';');
-      AppendNumber(out, c.rgb.b);
+      AppendDecimal(out, c.rgb.b);
       return;
     case PenColour::Kind::kIndexed:
       if (c.index >= 16) {
         out += background ? "48;5;" : "38;5;";
-        AppendNumber(out, c.index);
+        AppendDecimal(out, c.index);
       } else if (c.index >= 8 && depth != ColourDepth::k8) {
-        AppendNumber(out, (background ? 100 : 90) + c.index - 8);
+        AppendDecimal(out, (background ? 100 : 90) + c.index - 8);
       } else {
-        AppendNumber(out, (background ? 40 : 30) + (c.index & 7));
+        AppendDecimal(out, (background ? 40 : 30) + (c.index & 7));
       }
       return;
   }

@@ -16,7 +16,7 @@ int Digits(int n) {
 }
 
 // ESC [ n final, n left out where it is 1.
-int CsiLength(int n) {
+int CsiSize(int n) {
   return 3 + (n == 1 ? 0 : Digits(n));
 }
 
@@ -42,9 +42,9 @@ void AppendAbsolute(std::string& out, int row, int column) {
 int AlongRowLength(int from, int to) {
   if (from == to) return 0;
   if (to == 0) return 1;  // carriage return
-  if (from < 0) return 1 + CsiLength(to);
-  if (to > from) return CsiLength(to - from);
-  return std::min(CsiLength(from - to), 1 + CsiLength(to));
+  if (from < 0) return 1 + CsiSize(to);
+  if (to > from) return CsiSize(to - from);
+  return std::min(CsiSize(from - to), 1 + CsiSize(to));
 }
 
 void AppendAlongRow(std::string& out, int from, int to) {
@@ -53,7 +53,7 @@ void AppendAlongRow(std::string& out, int from, int to) {
     out.push_back('\r');
   } else if (from >= 0 && to > from) {
     AppendCsi(out, to - from, 'C');
-  } else if (from >= 0 && CsiLength(from - to) <= 1 + CsiLength(to)) {
+  } else if (from >= 0 && CsiSize(from - to) <= 1 + CsiSize(to)) {
     AppendCsi(out, from - to, 'D');
   } else {
     out.push_back('\r');
@@ -64,12 +64,12 @@ void AppendAlongRow(std::string& out, int from, int to) {
 // Down or up the column by rows.
 int AlongColumnLength(int rows) {
   if (rows == 0) return 0;
-  if (rows > 0) return std::min(rows, CsiLength(rows));  // line feeds or ESC [ n B
-  return CsiLength(-rows);
+  if (rows > 0) return std::min(rows, CsiSize(rows));  // line feeds or ESC [ n B
+  return CsiSize(-rows);
 }
 
 void AppendAlongColumn(std::string& out, int rows) {
-  if (rows > 0 && rows <= CsiLength(rows)) {
+  if (rows > 0 && rows <= CsiSize(rows)) {
     out.append(static_cast<std::size_t>(rows), '\n');
   } else if (rows > 0) {
     AppendCsi(out, rows, 'B');
@@ -79,6 +79,10 @@ void AppendAlongColumn(std::string& out, int rows) {
 }
 
 }  // namespace
+
+std::size_t CsiLength(int n) {
+  return static_cast<std::size_t>(CsiSize(n));
+}
 
 void AppendDecimal(std::string& out, int n) {
   char digits[12];

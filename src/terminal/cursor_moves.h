@@ -9,6 +9,8 @@ namespace zz::terminal {
 void AppendDecimal(std::string& out, int n);
 // Appends ESC [ n final, leaving n out where it is 1 (the default of every move).
 void AppendCsi(std::string& out, int n, char final);
+// The length of that sequence.
+std::size_t CsiLength(int n);
 
 // Appends the shortest sequence that moves the cursor from (fromRow, fromColumn) to
 // (row, column), all 0-based; fromRow or fromColumn -1 when the cursor's place is

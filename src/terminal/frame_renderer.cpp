@@ -34,20 +34,6 @@ std::size_t Utf8Length(char32_t c) {
   return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-std::size_t DecimalLength(int n) {
-  std::size_t d = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++d;
-  }
-  return d;
-}
-
-// ESC [ n final, n left out where it is 1.
-std::size_t CsiLength(int n) {
-  return 3 + (n == 1 ? 0 : DecimalLength(n));
-}
-
 // A blank that erasing characters leaves: the present ground and nothing else.
 bool ErasedLooksSo(const CellLook& look) {
   return look.glyph == U' ' && !look.alternate && !look.pen.reverse && !look.pen.underline &&
@@ -359,11 +345,7 @@ void FrameRenderer::fillMargin(std::string& body) {
   for (int row = 1; row <= rows_; ++row) {
     const int from = row <= pc::kRows ? pc::kColumns + 1 : 1;
     if (from > columns_) continue;
-    body += "\x1b[";
-    AppendDecimal(body, row);
-    body.push_back(';');
-    AppendDecimal(body, from);
-    body.push_back('H');
+    AppendCursorMove(body, -1, -1, row - 1, from - 1);
     body.append(static_cast<std::size_t>(columns_ - from + 1), ' ');
   }
   cursorRow_ = cursorColumn_ = -1;

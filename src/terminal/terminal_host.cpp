@@ -63,9 +63,15 @@ void TerminalHost::askForRoom(TerminalSize size) {
   ownSize_ = size;
   askedSize_ = {std::max(size.columns, pc::kColumns), std::max(size.rows, pc::kRows)};
   givesSizeBack_ = true;
+  armRestore();
+  tty_.writeAll(WindowSizeRequest(askedSize_.columns, askedSize_.rows));
+}
+
+// What the fatal-signal handler gives back; a crash during a tone must not leave a
+// console beeping.
+void TerminalHost::armRestore() {
   ArmEmergencyRestore(tty_.in(), tty_.out(), tty_.savedModes(), leaveBytes(),
                       capabilities_.linuxConsole ? tty_.out() : -1);
-  tty_.writeAll(WindowSizeRequest(askedSize_.columns, askedSize_.rows));
 }
 
 std::string TerminalHost::modesOffBytes() const {
@@ -94,9 +100,7 @@ void TerminalHost::enterModes() {
   modes += capabilities_.keypadOn;
   modes += capabilities_.enableAlternate;
   tty_.writeAll(modes);
-  // A crash during a tone must not leave a console beeping.
-  ArmEmergencyRestore(tty_.in(), tty_.out(), tty_.savedModes(), leaveBytes(),
-                      capabilities_.linuxConsole ? tty_.out() : -1);
+  armRestore();
   renderer_.invalidate();
 }
 
@@ -121,8 +125,7 @@ void TerminalHost::redrawWhole(pc::Machine& machine) {
   const bool asked = size.columns == askedSize_.columns && size.rows == askedSize_.rows;
   if (givesSizeBack_ && !asked && !renderer_.tooSmall()) {
     givesSizeBack_ = false;
-    ArmEmergencyRestore(tty_.in(), tty_.out(), tty_.savedModes(), leaveBytes(),
-                        capabilities_.linuxConsole ? tty_.out() : -1);
+    armRestore();
   }
   present(machine);
 }

@@ -58,6 +58,7 @@ class TerminalHost final : public pc::Host {
   std::string modesOffBytes() const;
   // What gives the terminal back at the end, also from the fatal-signal handler.
   std::string leaveBytes() const;
+  void armRestore();
   void askForRoom(TerminalSize size);
   void present(pc::Machine& machine);
   // Waits for input until the deadline (for ever without one); true when something

@@ -121,13 +121,13 @@ TEST(FrameRenderer, RandomFramesAppearExactlyWithoutRepeatsErasesOrBackColourEra
     term.write(out);
     EXPECT_FALSE(HasCsi(out, 'b')) << Printable(out);
     EXPECT_FALSE(HasCsi(out, 'X')) << Printable(out);
-  }
-  // Shown in 256 colours: compare glyphs only, every frame.
-  for (int row = 1; row <= pc::kRows; ++row) {
-    for (int col = 1; col <= pc::kColumns; ++col) {
-      const pc::Cell cell = v.cells[static_cast<std::size_t>(pc::CellIndex(row, col))];
-      const char32_t glyph = cell.ch == ' ' ? U' ' : Cp437Glyph(cell.ch);
-      ASSERT_EQ(term.cell(row, col).glyph, glyph) << row << "," << col;
+    // Shown in 256 colours: the glyphs are compared, after every frame.
+    for (int row = 1; row <= pc::kRows; ++row) {
+      for (int col = 1; col <= pc::kColumns; ++col) {
+        const pc::Cell cell = v.cells[static_cast<std::size_t>(pc::CellIndex(row, col))];
+        const char32_t glyph = cell.ch == ' ' ? U' ' : Cp437Glyph(cell.ch);
+        ASSERT_EQ(term.cell(row, col).glyph, glyph) << row << "," << col;
+      }
     }
   }
 }
