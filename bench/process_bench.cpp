@@ -104,6 +104,7 @@ class Program {
       const ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) return false;  // the program has gone
       output_.append(buffer, static_cast<std::size_t>(n));
+      answerQuery();
     }
   }
   // Reads until some output came and then none for kQuiet; false when nothing came by
@@ -122,6 +123,14 @@ class Program {
   }
   void type(std::string_view keys) {
     if (write(master_, keys.data(), keys.size()) < 0) return;
+  }
+  // The start-up query is answered as a terminal that takes synchronized output does, so
+  // that the program starts at once and brackets its frames, whose end the readers look
+  // for.
+  void answerQuery() {
+    if (answered_ || output_.find("\x1b[c") == std::string::npos) return;
+    answered_ = true;
+    type("\x1b[?2026;2$y\x1b[?62;22c");
   }
   // Whether the program is still there; one that has ended is reaped here.
   bool running() {
@@ -147,6 +156,7 @@ class Program {
   int master_ = -1;
   Clock::time_point started_;
   std::string output_;
+  bool answered_ = false;
 };
 
 // The processor time of every thread of a process so far, in milliseconds (nanosecond

@@ -11,9 +11,9 @@
 #include "flow/run.h"
 #include "pc/machine.h"
 #include "terminal/capabilities.h"
-#include "terminal/colour_query.h"
 #include "terminal/command_line.h"
 #include "terminal/terminal_host.h"
+#include "terminal/terminal_query.h"
 #include "terminal/tty.h"
 
 namespace {
@@ -26,11 +26,14 @@ int Run() {
   terminal::TerminalFacts facts = terminal::ProbeTerminal(STDOUT_FILENO);
   terminal::Capabilities capabilities = terminal::DecideCapabilities(facts);
   terminal::Tty tty(STDIN_FILENO, STDOUT_FILENO);
-  // An entry that counts fewer colours than the terminal may show: the terminal is asked.
+  // What the entry cannot tell is asked of the terminal: whether it takes synchronized
+  // output, and where the entry counts fewer colours than it may show, whether it shows
+  // 24-bit colour.
   std::string typed;
-  if (capabilities.mayAskColour) {
-    typed = terminal::AskTerminal(tty, terminal::DirectColourQuery());
+  if (capabilities.mayAsk) {
+    typed = terminal::AskTerminal(tty, terminal::StartupQuery(capabilities.mayAskColour));
     facts.answeredDirectColour = terminal::AnswersDirectColour(typed);
+    facts.answeredSynchronizedOutput = terminal::AnswersSynchronizedOutput(typed);
     capabilities = terminal::DecideCapabilities(facts);
   }
   terminal::TerminalHost host(tty, capabilities, std::move(facts.keys));

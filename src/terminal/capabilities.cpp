@@ -66,6 +66,7 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   c.mouse = !console && (facts.mouseKey || XtermAlike(facts.term));
   c.mayResizeWindow = !console && XtermAlike(facts.term) && !InsideMultiplexer(facts);
   c.mayAskColour = c.mayResizeWindow && (c.depth == ColourDepth::k16 || c.depth == ColourDepth::k8);
+  c.mayAsk = !console && !facts.term.empty() && facts.term != "dumb";
   OutputRules& o = c.output;
   o.depth = c.depth;
   o.blinkLightsBackground = console && c.depth == ColourDepth::k16;
@@ -79,6 +80,7 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   o.backColourErase = facts.backColourErase;
   o.repeat = facts.repeat;
   o.eraseCharacters = facts.eraseCharacters;
+  o.synchronizedOutput = facts.answeredSynchronizedOutput;
   c.keypadOn = facts.keypadOn;
   c.keypadOff = facts.keypadOff;
   o.insideTmux = facts.tmux || facts.term.starts_with("tmux");

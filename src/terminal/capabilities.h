@@ -26,6 +26,8 @@ struct TerminalFacts {
   bool utf8 = true;     // the locale's character set is UTF-8
   // The terminal answered that it shows a 24-bit colour it was given.
   bool answeredDirectColour = false;
+  // The terminal answered that it knows synchronized output (mode 2026).
+  bool answeredSynchronizedOutput = false;
   bool backColourErase = false;  // terminfo's bce
   bool repeat = false;           // terminfo's rep, in the ECMA-48 form ESC [ n b
   bool eraseCharacters = false;  // terminfo's ech, in the ECMA-48 form ESC [ n X
@@ -52,6 +54,9 @@ struct Capabilities {
   // Worth asking the terminal whether it shows 24-bit colour: one of the xterm family
   // whose entry counts fewer colours, not inside a multiplexer.
   bool mayAskColour = false;
+  // Worth asking the terminal at all: not the Linux console (which answers none of the
+  // questions and prints what it does not know) nor a terminal without a name.
+  bool mayAsk = false;
   // Sent once when the program takes the terminal: enables the alternate character set.
   std::string enableAlternate;
   // Keypad transmit mode on and off, as the terminfo entry names them.

@@ -366,9 +366,17 @@ void FrameRenderer::renderNotice(std::string& out) {
     body += line;
   }
   cursorRow_ = cursorColumn_ = -1;
-  out += kBeginFrame;
+  beginFrame(out);
   out += body;
-  out += kEndFrame;
+  endFrame(out);
+}
+
+void FrameRenderer::beginFrame(std::string& out) const {
+  if (output_.synchronizedOutput) out += kBeginFrame;
+}
+
+void FrameRenderer::endFrame(std::string& out) const {
+  if (output_.synchronizedOutput) out += kEndFrame;
 }
 
 void FrameRenderer::render(const pc::Video& video, std::string& out) {
@@ -386,7 +394,7 @@ void FrameRenderer::render(const pc::Video& video, std::string& out) {
   // The frame goes straight into `out`; a frame that turns out to change nothing on the
   // screen is taken back out.
   const std::size_t start = out.size();
-  out += kBeginFrame;
+  beginFrame(out);
   const std::size_t bodyStart = out.size();
   if (whole_) clearWhole(out, video);
   std::size_t count = 0;
@@ -421,7 +429,7 @@ void FrameRenderer::render(const pc::Video& video, std::string& out) {
     out.resize(start);
     return;
   }
-  out += kEndFrame;
+  endFrame(out);
 }
 
 }  // namespace zz::terminal

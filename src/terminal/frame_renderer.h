@@ -3,9 +3,9 @@
 // shows and sends only the cells whose look changed (a blank has no visible ink, a full
 // block no visible ground), with the shortest cursor moves, only the colours that differ,
 // and runs of one character repeated or erased where the terminal can, inside one
-// synchronized-output bracket per frame. The 80 x 25 screen sits at the top left of a
-// black ground, as on the PC's display; a terminal too small for it gets a notice with
-// its size instead.
+// synchronized-output bracket per frame where the terminal takes them. The 80 x 25
+// screen sits at the top left of a black ground, as on the PC's display; a terminal too
+// small for it gets a notice with its size instead.
 #include <array>
 #include <string>
 #include <vector>
@@ -43,6 +43,9 @@ class FrameRenderer {
     CellLook look;
   };
   void renderNotice(std::string& out);
+  // The brackets of synchronized output around a frame, where the terminal takes them.
+  void beginFrame(std::string& out) const;
+  void endFrame(std::string& out) const;
   void clearWhole(std::string& body, const pc::Video& video);
   void eraseMargin(std::string& body);
   void fillMargin(std::string& body);

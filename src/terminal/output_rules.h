@@ -9,8 +9,8 @@
 namespace zz::terminal {
 
 struct OutputRules {
-  // UTF-8 at the given colour depth, on a terminal that clears in the present background
-  // and repeats and erases characters, as xterm does.
+  // UTF-8 at the given colour depth, on a terminal that clears in the present background,
+  // repeats and erases characters and takes synchronized output.
   static OutputRules OfDepth(ColourDepth depth) {
     OutputRules rules;
     rules.depth = depth;
@@ -32,6 +32,10 @@ struct OutputRules {
   // (ESC [ n b) and characters erased to blanks (ESC [ n X).
   bool repeat = true;
   bool eraseCharacters = true;
+  // The terminal takes synchronized output: each frame is bracketed by ESC [ ? 2026 h
+  // and l, so that it shows at once. Other terminals are sent no brackets, which some
+  // of them would report as unknown.
+  bool synchronizedOutput = true;
   // The program runs inside tmux, whose status line takes a row of the window.
   bool insideTmux = false;
 };

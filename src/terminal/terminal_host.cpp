@@ -75,7 +75,12 @@ void TerminalHost::armRestore() {
 }
 
 std::string TerminalHost::modesOffBytes() const {
-  return std::string(kLeaveScreen) + capabilities_.keypadOff;
+  const OutputRules& output = capabilities_.output;
+  std::string bytes = output.synchronizedOutput ? std::string(kEndFrame) : std::string();
+  bytes += output.leaveAlternate;
+  bytes += kLeaveScreen;
+  bytes += capabilities_.keypadOff;
+  return bytes;
 }
 
 std::string TerminalHost::leaveBytes() const {

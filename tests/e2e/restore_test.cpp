@@ -122,6 +122,27 @@ TEST(Restore, CtrlZSuspendsAndTheScreenComesBackWhole) {
   }
 }
 
+// A terminal without an alternate screen (GNU screen by default, xterm with titeInhibit)
+// shows what was drawn before the program left it: the window is cleared first.
+TEST(Restore, TheQuitClearsTheWindowBeforeLeavingTheAlternateScreen) {
+  PtySession session;
+  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
+  session.type("Q");
+  ASSERT_TRUE(session.waitExit().has_value());
+  session.pump(50ms);
+  const std::string& out = session.output();
+  const std::size_t leave = out.rfind("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  testing::EmulatedTerminal withoutAlternateScreen(80, 25);
+  withoutAlternateScreen.write(out.substr(0, leave));
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(withoutAlternateScreen.text(row, 1, 80), std::string(80, ' '))
+        << "row " << row << "\n"
+        << withoutAlternateScreen.dump();
+    EXPECT_TRUE(withoutAlternateScreen.cell(row, 1).bg.isDefault) << "row " << row;
+  }
+}
+
 TEST(Restore, WithoutJobControlCtrlZLeavesTheScreenAlone) {
   PtyOptions options;
   options.jobControl = false;

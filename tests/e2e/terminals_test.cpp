@@ -37,6 +37,37 @@ std::size_t FirstHighByte(const std::string& out) {
   return at == out.end() ? std::string::npos : static_cast<std::size_t>(at - out.begin());
 }
 
+// Frames are bracketed for synchronized output only where the terminal reports the mode;
+// st, for one, logs every bracket it does not know.
+TEST(Terminals, SynchronizedOutputOnlyWhereTheTerminalReportsIt) {
+  struct Case {
+    const char* what;
+    std::string reply;
+    bool brackets;
+  };
+  const Case kCases[] = {
+      {"xterm's attributes alone", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false},
+      {"mode 2026 not recognized", "\x1b[?2026;0$y\x1b[?62;22c", false},
+      {"mode 2026 reset", "\x1b[?2026;2$y\x1b[?62;22c", true},
+      {"no answer at all", "", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PtyOptions options;
+    options.queryReply = c.reply;
+    PtySession session(options);
+    ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
+    session.type("\x1b[B");
+    ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 2); }));
+    session.type("Q");
+    ASSERT_TRUE(session.waitExit().has_value());
+    session.pump(20ms);
+    EXPECT_EQ(session.output().find("\x1b[?2026h") != std::string::npos, c.brackets);
+    EXPECT_EQ(session.output().find("\x1b[?2026l") != std::string::npos, c.brackets);
+    EXPECT_NE(session.output().find("\x1b[?2026$p"), std::string::npos) << "the mode is asked";
+  }
+}
+
 TEST(Terminals, PlainXtermShowsTheBrightBackgroundsOfThePatch) {
   PtySession session(PtyOptions::Terminal("xterm", ""));
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));

@@ -122,7 +122,8 @@ const char* ProgramPath() {
   return ZZ_PROGRAM_PATH;
 }
 
-PtySession::PtySession(PtyOptions options) : screen_(options.columns, options.rows) {
+PtySession::PtySession(PtyOptions options)
+    : screen_(options.columns, options.rows), queryReply_(options.queryReply) {
   if (options.directory.empty()) {
     directory_ = ownDirectory_.emplace().path();
   } else {
@@ -207,6 +208,10 @@ bool PtySession::readOnce(std::chrono::milliseconds wait) {
       const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
       output_ += chunk;
       screen_.write(chunk);
+      if (!queryReply_.empty() && output_.find("\x1b[c") != std::string::npos) {
+        offer(queryReply_);
+        queryReply_.clear();
+      }
       return true;
     }
   }

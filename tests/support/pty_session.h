@@ -44,6 +44,10 @@ struct PtyOptions {
   // Run as the unprivileged user 65534 when the test runs as root, so that the working
   // directory's permissions apply to the program as they do to an ordinary user.
   bool unprivileged = false;
+  // What the terminal answers, once, when the program asks for its device attributes
+  // (ESC [ c), as a real terminal answers its queries: xterm's attributes and nothing
+  // else unless a test says otherwise; empty: it answers nothing.
+  std::string queryReply = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 
   static PtyOptions Sized(int columns, int rows);
   static PtyOptions Terminal(std::string term, std::string colourTerm);
@@ -103,6 +107,7 @@ class PtySession {
   std::filesystem::path directory_;
   EmulatedTerminal screen_;
   std::string output_;
+  std::string queryReply_;
   int master_ = -1;
   int slave_ = -1;  // kept open to see the program's unread input
   termios modes_{};

@@ -336,6 +336,32 @@ TEST(FrameRenderer, SmallTerminalGetsANoticeUntilResized) {
   EXPECT_EQ(FirstDifference(v, term), "");
 }
 
+TEST(FrameRenderer, FramesAreBracketedOnlyWhereTheTerminalTakesSynchronizedOutput) {
+  for (const bool synchronized : {true, false}) {
+    SCOPED_TRACE(synchronized ? "synchronized" : "not synchronized");
+    OutputRules rules = OutputRules::OfDepth(ColourDepth::k256);
+    rules.synchronizedOutput = synchronized;
+    FrameRenderer renderer(rules);
+    pc::Video v;
+    v.cells[0] = {'A', 0x1E};
+    std::string out;
+    renderer.render(v, out);
+    v.cells[1] = {'B', 0x1E};
+    renderer.render(v, out);
+    renderer.resize(40, 10);
+    renderer.render(v, out);  // the notice
+    const auto count = [&](std::string_view what) {
+      int n = 0;
+      for (std::size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1))
+        ++n;
+      return n;
+    };
+    EXPECT_EQ(count(kBegin), synchronized ? 3 : 0) << Printable(out);
+    EXPECT_EQ(count(kEnd), synchronized ? 3 : 0) << Printable(out);
+    EXPECT_EQ(count("\x1b[?2026"), synchronized ? 6 : 0) << Printable(out);
+  }
+}
+
 TEST(FrameRenderer, NoticeFitsTinyTerminals) {
   for (int columns : {1, 10, 26, 79}) {
     for (const auto& line : SmallTerminalNotice(columns, 3)) {

@@ -1,4 +1,4 @@
-#include "terminal/colour_query.h"
+#include "terminal/terminal_query.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,8 +9,12 @@
 
 namespace zz::terminal {
 
-std::string_view DirectColourQuery() {
-  return "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[c";
+std::string StartupQuery(bool askColour) {
+  std::string query;
+  if (askColour) query += "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
+  query += "\x1b[?2026$p";
+  query += "\x1b[c";
+  return query;
 }
 
 bool AnswersDirectColour(std::string_view replies) {
@@ -38,6 +42,18 @@ bool AnswersDirectColour(std::string_view replies) {
       if (rest.size() == 4 && rest[0] == "2" && rest[1] == "1" && rest[2] == "2" && rest[3] == "3")
         return true;
     }
+  }
+  return false;
+}
+
+bool AnswersSynchronizedOutput(std::string_view replies) {
+  // ESC [ ? 2026 ; n $ y: 1 set, 2 reset, 3 always set; 0 unknown, 4 always reset.
+  constexpr std::string_view kReport = "\x1b[?2026;";
+  for (std::size_t at = replies.find(kReport); at != std::string_view::npos;
+       at = replies.find(kReport, at + 1)) {
+    const std::string_view rest = replies.substr(at + kReport.size());
+    if (rest.size() >= 3 && rest[0] >= '1' && rest[0] <= '3' && rest.substr(1, 2) == "$y")
+      return true;
   }
   return false;
 }

@@ -1,0 +1,36 @@
+#pragma once
+// Asking the terminal, once at start, what its terminfo entry cannot tell:
+// - whether it shows 24-bit colour, for terminals whose entry counts fewer colours than
+//   they may have (plain TERM=xterm): the query sets a direct background colour and asks
+//   for the pen back (DECRQSS);
+// - whether it takes synchronized output (DECRQM for mode 2026), so that frames are
+//   bracketed only where the terminal knows the brackets;
+// and last for the device attributes, which every terminal of the xterm family answers,
+// so that a terminal that leaves the other questions unanswered is known at once rather
+// than waited for.
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "terminal/tty.h"
+
+namespace zz::terminal {
+
+// The longest wait for the answers.
+inline constexpr std::chrono::milliseconds kQueryTimeout{100};
+
+// What to ask: the direct colour question only where it is worth asking.
+std::string StartupQuery(bool askColour);
+// Whether the replies hold a pen report with the direct colour the query set.
+bool AnswersDirectColour(std::string_view replies);
+// Whether the replies report mode 2026 (synchronized output) as one the terminal knows,
+// set or reset.
+bool AnswersSynchronizedOutput(std::string_view replies);
+// Whether the replies hold the device attributes, which end the answers.
+bool HoldsDeviceAttributes(std::string_view replies);
+
+// Sends the query in raw mode and reads until the device attributes arrive or the time is
+// up. Returns every byte read, replies and anything typed meanwhile alike.
+std::string AskTerminal(Tty& tty, std::string_view query);
+
+}  // namespace zz::terminal
