@@ -26,17 +26,27 @@ int Run() {
   terminal::TerminalFacts facts = terminal::ProbeTerminal(STDOUT_FILENO);
   terminal::Capabilities capabilities = terminal::DecideCapabilities(facts);
   terminal::Tty tty(STDIN_FILENO, STDOUT_FILENO);
+  terminal::SignalEvents signals;
+  if (!signals.install()) {
+    std::fputs("zurazore: cannot set up the terminal\n", stderr);
+    return kNoTerminalStatus;
+  }
   // What the entry cannot tell is asked of the terminal: whether it takes synchronized
   // output, and where the entry counts fewer colours than it may show, whether it shows
   // 24-bit colour.
   std::string typed;
   if (capabilities.mayAsk) {
-    typed = terminal::AskTerminal(tty, terminal::StartupQuery(capabilities.mayAskColour));
+    typed = terminal::AskTerminal(tty, signals, terminal::StartupQuery(capabilities.mayAskColour));
+    if (const auto signal = signals.endRequest()) {
+      terminal::DisarmEmergencyRestore();
+      tty.restoreModes();
+      terminal::DieBySignal(*signal);
+    }
     facts.answeredDirectColour = terminal::AnswersDirectColour(typed);
     facts.answeredSynchronizedOutput = terminal::AnswersSynchronizedOutput(typed);
     capabilities = terminal::DecideCapabilities(facts);
   }
-  terminal::TerminalHost host(tty, capabilities, std::move(facts.keys));
+  terminal::TerminalHost host(tty, signals, capabilities, std::move(facts.keys));
   host.typedBefore(std::move(typed));
   pc::Machine machine(host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth)));
   host.attach(machine);

@@ -14,13 +14,18 @@ struct KeyStroke {
   friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
 
-inline KeyStroke OrdinaryKey(std::uint8_t ch) { return {ch, 0}; }
-inline KeyStroke ExtendedKey(std::uint8_t scan) { return {0, scan}; }
+inline KeyStroke OrdinaryKey(std::uint8_t ch) {
+  return {ch, 0};
+}
+inline KeyStroke ExtendedKey(std::uint8_t scan) {
+  return {0, scan};
+}
 
 class Keyboard {
  public:
-  // Room for keystrokes typed ahead; a host stops taking input while the buffer is full.
-  static constexpr std::size_t kCapacity = 32;
+  // Room for keystrokes typed ahead, as in the BIOS's buffer: a paste or a held key can
+  // keep a screen busy for no longer than this many keys take.
+  static constexpr std::size_t kCapacity = 15;
 
   bool full() const { return pending_.size() >= kCapacity; }
   bool empty() const { return pending_.empty(); }

@@ -25,18 +25,32 @@ struct EmergencyRestore {
   int inFd = -1;
   int outFd = -1;
   int consoleFd = -1;
+  // The shared output descriptor and the flags to put back on it; -1 where unchanged.
+  int sharedFd = -1;
+  int sharedFlags = -1;
   termios modes{};
   std::array<char, 256> bytes{};
   std::size_t length = 0;
 };
 EmergencyRestore gEmergency;
 
-constexpr std::array<int, 7> kEventSignals = {SIGWINCH, SIGTSTP, SIGCONT, SIGTERM,
-                                              SIGHUP,   SIGQUIT, SIGINT};
-constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The host acts on these in its loop: resize, suspend and resume, and the requests to end.
+constexpr std::array<int, 3> kEventSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+// Every signal that ends a process by default and can arrive from outside: the program
+// ends as the signal would, after giving the terminal back.
+constexpr std::array<int, 13> kEndSignals = {SIGTERM, SIGHUP,    SIGQUIT,   SIGINT,  SIGUSR1,
+                                             SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGIO,
+                                             SIGPWR,  SIGSTKFLT, SIGXCPU};
+// Signals of a fault in the program itself: their handler gives the terminal back at once.
+constexpr std::array<int, 7> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                              SIGABRT, SIGTRAP, SIGSYS};
 // What each fatal signal did before (the default, or a tool's handler such as a sanitizer's
 // report), so that it still happens after the terminal is given back.
 std::array<struct sigaction, kFatalSignals.size()> gPreviousFatal{};
+
+bool IsRealTime(int signal) {
+  return signal >= SIGRTMIN && signal <= SIGRTMAX;
+}
 
 extern "C" void NoteSignal(int signal) {
   const int savedErrno = errno;
@@ -52,9 +66,13 @@ extern "C" void RestoreAndDie(int signal) {
   if (gEmergency.armed) {
     gEmergency.armed = 0;
     if (gEmergency.consoleFd >= 0) ioctl(gEmergency.consoleFd, KIOCSOUND, 0);
+    // Output the terminal has not read is dropped, so that the restore comes next; the
+    // descriptor does not block, so a terminal that reads nothing cannot hold the end.
+    tcsetattr(gEmergency.inFd, TCSANOW, &gEmergency.modes);
+    tcflush(gEmergency.outFd, TCOFLUSH);
     [[maybe_unused]] const ssize_t n =
         write(gEmergency.outFd, gEmergency.bytes.data(), gEmergency.length);
-    tcsetattr(gEmergency.inFd, TCSANOW, &gEmergency.modes);
+    if (gEmergency.sharedFd >= 0) fcntl(gEmergency.sharedFd, F_SETFL, gEmergency.sharedFlags);
   }
   // The signal, raised again, takes its former course as soon as this handler returns.
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
@@ -75,7 +93,7 @@ void Install(int signal, void (*handler)(int), int flags) {
 
 SignalEvents::~SignalEvents() {
   if (readFd_ < 0) return;
-  for (int s : kEventSignals) Install(s, SIG_DFL, 0);
+  for (int s : noted_) Install(s, SIG_DFL, 0);
   const int writeFd = gWriteFd;
   gWriteFd = -1;
   close(writeFd);
@@ -90,7 +108,15 @@ bool SignalEvents::install() {
   struct sigaction previous {};
   sigaction(SIGTSTP, nullptr, &previous);
   gStopIgnored = previous.sa_handler == SIG_IGN;
-  for (int s : kEventSignals) Install(s, NoteSignal, SA_RESTART);
+  for (int s : kEventSignals) note(s);
+  // A request to end that the program was started to ignore (nohup) stays ignored.
+  const auto noteUnlessIgnored = [this](int s) {
+    struct sigaction was {};
+    sigaction(s, nullptr, &was);
+    if (was.sa_handler != SIG_IGN) note(s);
+  };
+  for (int s : kEndSignals) noteUnlessIgnored(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) noteUnlessIgnored(s);
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
     struct sigaction action {};
     action.sa_handler = RestoreAndDie;
@@ -101,8 +127,23 @@ bool SignalEvents::install() {
   return true;
 }
 
+void SignalEvents::note(int signal) {
+  Install(signal, NoteSignal, SA_RESTART);
+  noted_.push_back(signal);
+}
+
+std::optional<int> SignalEvents::endRequest() {
+  std::vector<int> arrived = take();
+  held_ = arrived;
+  for (int s : arrived) {
+    if (IsEndRequest(s)) return s;
+  }
+  return std::nullopt;
+}
+
 std::vector<int> SignalEvents::take() {
-  std::vector<int> signals;
+  std::vector<int> signals = std::move(held_);
+  held_.clear();
   std::array<unsigned char, 64> buffer{};
   for (;;) {
     const ssize_t n = read(readFd_, buffer.data(), buffer.size());
@@ -113,7 +154,8 @@ std::vector<int> SignalEvents::take() {
 }
 
 bool IsEndRequest(int signal) {
-  return signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT || signal == SIGINT;
+  return IsRealTime(signal) ||
+         std::find(kEndSignals.begin(), kEndSignals.end(), signal) != kEndSignals.end();
 }
 
 void DieBySignal(int signal) {
@@ -138,8 +180,10 @@ void StopProcess() {
 }
 
 void ArmEmergencyRestore(int inFd, int outFd, const termios& modes, std::string_view bytes,
-                         int consoleFd) {
+                         int consoleFd, int sharedFd, int sharedFlags) {
   gEmergency.armed = 0;
+  gEmergency.sharedFd = sharedFlags >= 0 ? sharedFd : -1;
+  gEmergency.sharedFlags = sharedFlags;
   gEmergency.inFd = inFd;
   gEmergency.outFd = outFd;
   gEmergency.consoleFd = consoleFd;

@@ -18,8 +18,9 @@ namespace {
 
 constexpr std::uint8_t kCtrlC = 3;
 constexpr std::uint8_t kCtrlZ = 26;
-// How many times a poll returns at once for a mouse change the program has not looked at
-// yet; a program that never asks the driver is then waited for as usual.
+// How many times a poll returns at once, after the last input, while the mouse driver
+// holds what the program has not read; a program that never asks the driver is then
+// waited for as usual.
 constexpr int kUnseenReturns = 2;
 
 timespec TimeoutUntil(TerminalHost::Clock::time_point deadline,
@@ -31,12 +32,13 @@ timespec TimeoutUntil(TerminalHost::Clock::time_point deadline,
 
 }  // namespace
 
-TerminalHost::TerminalHost(Tty& tty, const Capabilities& capabilities,
+TerminalHost::TerminalHost(Tty& tty, SignalEvents& signals, const Capabilities& capabilities,
                            std::map<std::string, pc::KeyStroke> terminalKeys)
     : tty_(tty),
       capabilities_(capabilities),
       decoder_(std::move(terminalKeys)),
       renderer_(capabilities.output),
+      signals_(signals),
       sound_(tty, capabilities.linuxConsole) {}
 
 void TerminalHost::attach(pc::Machine& machine) const {
@@ -46,7 +48,7 @@ void TerminalHost::attach(pc::Machine& machine) const {
 
 bool TerminalHost::open() {
   if (open_) return true;
-  if (!signals_.install()) return false;
+  if (signals_.fd() < 0 && !signals_.install()) return false;
   if (!tty_.enterRawMode()) return false;
   open_ = true;
   const TerminalSize size = tty_.size();
@@ -64,14 +66,15 @@ void TerminalHost::askForRoom(TerminalSize size) {
   askedSize_ = {std::max(size.columns, pc::kColumns), std::max(size.rows, pc::kRows)};
   givesSizeBack_ = true;
   armRestore();
-  tty_.writeAll(WindowSizeRequest(askedSize_.columns, askedSize_.rows));
+  send(WindowSizeRequest(askedSize_.columns, askedSize_.rows));
 }
 
 // What the fatal-signal handler gives back; a crash during a tone must not leave a
 // console beeping.
 void TerminalHost::armRestore() {
   ArmEmergencyRestore(tty_.in(), tty_.out(), tty_.savedModes(), leaveBytes(),
-                      capabilities_.linuxConsole ? tty_.out() : -1);
+                      capabilities_.linuxConsole ? tty_.out() : -1, tty_.given(),
+                      tty_.sharedFlagsToRestore());
 }
 
 std::string TerminalHost::modesOffBytes() const {
@@ -93,8 +96,20 @@ void TerminalHost::close() {
   if (!open_) return;
   open_ = false;
   sound_.shutdown(Clock::now());
-  leaveModes();
-  if (givesSizeBack_) tty_.writeAll(WindowSizeRequest(ownSize_.columns, ownSize_.rows));
+  DisarmEmergencyRestore();
+  tty_.restoreModes();
+  std::string bytes = leaveBytes();
+  givesSizeBack_ = false;
+  giveBack(bytes);
+}
+
+// The modes go back at once; output the terminal never read is dropped, and the bytes
+// that give the terminal back are written as far as it takes them in a short while.
+void TerminalHost::giveBack(std::string_view bytes) {
+  unsent_.clear();
+  frameWanted_ = false;
+  tty_.discardOutput();
+  tty_.writeAll(bytes);
 }
 
 void TerminalHost::enterModes() {
@@ -104,21 +119,47 @@ void TerminalHost::enterModes() {
   // In keypad transmit mode the keys send the sequences that the terminfo entry names.
   modes += capabilities_.keypadOn;
   modes += capabilities_.enableAlternate;
-  tty_.writeAll(modes);
+  send(modes);
   armRestore();
   renderer_.invalidate();
 }
 
 void TerminalHost::leaveModes() {
   DisarmEmergencyRestore();
-  tty_.writeAll(modesOffBytes());
   tty_.restoreModes();
+  giveBack(modesOffBytes());
 }
 
 void TerminalHost::present(pc::Machine& machine) {
+  if (!unsent_.empty()) {
+    frameWanted_ = true;
+    return;
+  }
+  frameWanted_ = false;
   frame_.clear();
   renderer_.render(machine.video, frame_);
-  if (!frame_.empty()) tty_.writeAll(frame_);
+  if (!frame_.empty()) send(frame_);
+}
+
+void TerminalHost::send(std::string_view bytes) {
+  if (!unsent_.empty()) {
+    unsent_ += bytes;
+    return;
+  }
+  const long n = tty_.writeSome(bytes);
+  if (n < 0) return;  // the terminal is gone; its hang-up ends the program
+  bytes.remove_prefix(static_cast<std::size_t>(n));
+  unsent_ = bytes;
+}
+
+void TerminalHost::sendMore(pc::Machine& machine) {
+  const long n = tty_.writeSome(unsent_);
+  if (n < 0) {
+    unsent_.clear();
+    return;
+  }
+  unsent_.erase(0, static_cast<std::size_t>(n));
+  if (unsent_.empty() && frameWanted_) present(machine);
 }
 
 void TerminalHost::redrawWhole(pc::Machine& machine) {
@@ -136,16 +177,13 @@ void TerminalHost::redrawWhole(pc::Machine& machine) {
 }
 
 void TerminalHost::idle(pc::Machine& machine) {
-  deliver(machine);
   if (!machine.keyboard.empty()) return;
-  if (mouseUnseen_ && machine.mouse.requests() == requestsAtChange_ &&
-      unseenReturns_ < kUnseenReturns) {
+  if (mouseHoldsUnread(machine) && unseenReturns_ < kUnseenReturns) {
     ++unseenReturns_;
     present(machine);
     pump(machine, Clock::now());
     return;
   }
-  mouseUnseen_ = false;
   present(machine);
   const bool watched = clockWatched_;
   clockWatched_ = false;
@@ -154,6 +192,17 @@ void TerminalHost::idle(pc::Machine& machine) {
   } else {
     pump(machine, std::nullopt);
   }
+}
+
+// A change the program has not asked the driver about since it came, or clicks it has not
+// read: those made while the program did not ask the driver (the palette selector takes
+// no mouse) wait there, as on the PC, for the first poll of a screen that looks for them,
+// which may come only after a key has changed the screen.
+bool TerminalHost::mouseHoldsUnread(const pc::Machine& machine) {
+  const pc::MouseDriver& mouse = machine.mouse;
+  if (!mouse.installed) return false;
+  if (mouseUnseen_ && mouse.requests() != requestsAtChange_) mouseUnseen_ = false;
+  return mouseUnseen_ || mouse.releaseCount(0) > 0 || mouse.releaseCount(1) > 0;
 }
 
 std::uint32_t TerminalHost::tickCount(pc::Machine&) {
@@ -188,40 +237,41 @@ bool TerminalHost::pump(pc::Machine& machine, std::optional<Clock::time_point> d
       typedBefore_.clear();
     }
     decoder_.expire(now, events);
-    take(machine, events);
-    if (deliver(machine)) return true;
+    if (take(machine, events)) return true;
     if (!first && deadline && now >= *deadline) return false;
     first = false;
 
     std::optional<Clock::time_point> until = deadline;
     if (auto held = decoder_.deadline()) until = until ? std::min(*until, *held) : *held;
-    std::array<pollfd, 2> fds{};
+    // The terminal is always read, whatever waits in the keyboard buffer, so that Ctrl+C
+    // acts as it is typed; and it is written to as it takes more.
+    std::array<pollfd, 3> fds{};
     fds[0] = {signals_.fd(), POLLIN, 0};
-    // While decoded input waits for room in the keyboard buffer, the terminal's bytes
-    // stay where they are.
     fds[1] = {tty_.in(), POLLIN, 0};
-    const nfds_t count = queue_.empty() ? 2 : 1;
+    fds[2] = {tty_.out(), POLLOUT, 0};
+    const nfds_t count = unsent_.empty() ? 2 : 3;
     const timespec timeout = until ? TimeoutUntil(*until, now) : timespec{};
     const int ready = ppoll(fds.data(), count, until ? &timeout : nullptr, nullptr);
     if (ready < 0 && errno != EINTR) return false;
     if (ready <= 0) continue;
     if (fds[0].revents != 0) handleSignals(machine);
-    if (count > 1 && fds[1].revents != 0) readInput(machine);
+    if (count > 2 && fds[2].revents != 0) sendMore(machine);
+    if (fds[1].revents != 0 && readInput(machine)) return true;
   }
 }
 
-void TerminalHost::readInput(pc::Machine& machine) {
+bool TerminalHost::readInput(pc::Machine& machine) {
   std::array<char, 4096> buffer{};
   const ssize_t n = read(tty_.in(), buffer.data(), buffer.size());
   if (n == 0 || (n < 0 && errno == EIO)) endBySignal(SIGHUP);  // the terminal is gone
-  if (n < 0) return;
+  if (n < 0) return false;
   std::vector<InputEvent> events;
   decoder_.feed({buffer.data(), static_cast<std::size_t>(n)}, Clock::now(), events);
-  take(machine, events);
+  return take(machine, events);
 }
 
-// Ctrl+C and Ctrl+Z act at once, ahead of anything typed before them.
-void TerminalHost::take(pc::Machine& machine, std::vector<InputEvent>& events) {
+bool TerminalHost::take(pc::Machine& machine, const std::vector<InputEvent>& events) {
+  bool delivered = false;
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::kKey && e.key == pc::OrdinaryKey(kCtrlC)) {
       close();
@@ -233,27 +283,15 @@ void TerminalHost::take(pc::Machine& machine, std::vector<InputEvent>& events) {
     }
     // Nothing acts unseen: while the notice shows, keys and the mouse are dropped.
     if (renderer_.tooSmall()) continue;
-    queue_.push_back(e);
-  }
-}
-
-bool TerminalHost::deliver(pc::Machine& machine) {
-  if (renderer_.tooSmall()) queue_.clear();
-  bool delivered = false;
-  while (!queue_.empty()) {
-    const InputEvent& e = queue_.front();
     if (e.kind == InputEvent::Kind::kKey) {
-      if (machine.keyboard.full()) break;
-      machine.keyboard.push(e.key);
-      delivered = true;
+      delivered = machine.keyboard.push(e.key) || delivered;
     } else if (machine.mouse.installed && mouseFeed_.apply(e.mouse, machine.mouse)) {
       delivered = true;
       mouseUnseen_ = true;
       requestsAtChange_ = machine.mouse.requests();
-      unseenReturns_ = 0;
     }
-    queue_.pop_front();
   }
+  if (delivered) unseenReturns_ = 0;
   return delivered;
 }
 

@@ -4,7 +4,6 @@
 // done in poll(2), so an idle program costs no processor time and input is answered at
 // once. Whatever way the program ends, the terminal is given back as it was.
 #include <chrono>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,7 +28,9 @@ class TerminalHost final : public pc::Host {
   // The exit status after Ctrl+C, which ends the program at once without saving.
   static constexpr int kInterruptStatus = 130;
 
-  TerminalHost(Tty& tty, const Capabilities& capabilities,
+  // The signals' handlers are installed before the host is made (the terminal may be
+  // asked things first); the host acts on them from then on.
+  TerminalHost(Tty& tty, SignalEvents& signals, const Capabilities& capabilities,
                std::map<std::string, pc::KeyStroke> terminalKeys = {});
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -54,6 +55,7 @@ class TerminalHost final : public pc::Host {
  private:
   void enterModes();
   void leaveModes();
+  void giveBack(std::string_view bytes);
   // What turns the program's modes off, for a suspend or the end.
   std::string modesOffBytes() const;
   // What gives the terminal back at the end, also from the fatal-signal handler.
@@ -61,12 +63,21 @@ class TerminalHost final : public pc::Host {
   void armRestore();
   void askForRoom(TerminalSize size);
   void present(pc::Machine& machine);
+  // Sends bytes to the terminal as far as it takes them now; the rest waits in unsent_
+  // for the terminal to take it, in the same wait as input and signals.
+  void send(std::string_view bytes);
+  void sendMore(pc::Machine& machine);
+  // Whether the mouse driver holds what the program has not read: a few polls after the
+  // last input are answered at once then, not slept on.
+  bool mouseHoldsUnread(const pc::Machine& machine);
   // Waits for input until the deadline (for ever without one); true when something
   // reached the machine.
   bool pump(pc::Machine& machine, std::optional<Clock::time_point> deadline);
-  void readInput(pc::Machine& machine);
-  void take(pc::Machine& machine, std::vector<InputEvent>& events);
-  bool deliver(pc::Machine& machine);
+  bool readInput(pc::Machine& machine);
+  // Hands decoded input to the machine: Ctrl+C and Ctrl+Z act at once, keys go to the
+  // keyboard buffer (dropped when it is full, as on the PC), mouse reports to the driver.
+  // True when something reached the machine.
+  bool take(pc::Machine& machine, const std::vector<InputEvent>& events);
   void handleSignals(pc::Machine& machine);
   void redrawWhole(pc::Machine& machine);
   void suspend(pc::Machine& machine);
@@ -78,11 +89,13 @@ class TerminalHost final : public pc::Host {
   MouseFeed mouseFeed_;
   FrameRenderer renderer_;
   TickClock clock_;
-  SignalEvents signals_;
+  SignalEvents& signals_;
   SpeakerSound sound_;
-  // Input decoded but not yet taken by the machine (its keyboard buffer was full).
-  std::deque<InputEvent> queue_;
   std::string frame_;
+  // Bytes the terminal has not taken yet; no new frame is made while there are any, so
+  // a terminal that reads slowly gets the latest screen when it is ready for it.
+  std::string unsent_;
+  bool frameWanted_ = false;
   std::string typedBefore_;
   bool open_ = false;
   // The window's size before the program asked the terminal to enlarge it, and whether

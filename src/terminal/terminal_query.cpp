@@ -69,18 +69,25 @@ bool HoldsDeviceAttributes(std::string_view replies) {
   return false;
 }
 
-std::string AskTerminal(Tty& tty, std::string_view query) {
+std::string AskTerminal(Tty& tty, SignalEvents& signals, std::string_view query) {
   std::string replies;
-  if (!tty.enterRawMode() || !tty.writeAll(query)) return replies;
+  if (!tty.enterRawMode()) return replies;
+  ArmEmergencyRestore(tty.in(), tty.out(), tty.savedModes(), "\x1b[0m", -1, tty.given(),
+                      tty.sharedFlagsToRestore());
+  if (!tty.writeAll(query)) return replies;
   const auto until = std::chrono::steady_clock::now() + kQueryTimeout;
   while (!HoldsDeviceAttributes(replies)) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd fd{tty.in(), POLLIN, 0};
-    const int ready = poll(&fd, 1, static_cast<int>(left.count()));
+    std::array<pollfd, 2> fds{};
+    fds[0] = {tty.in(), POLLIN, 0};
+    fds[1] = {signals.fd(), POLLIN, 0};
+    const int ready = poll(fds.data(), fds.size(), static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
+    if (fds[1].revents != 0 && signals.endRequest()) break;
+    if (fds[0].revents == 0) continue;
     std::array<char, 512> buffer{};
     const ssize_t n = read(tty.in(), buffer.data(), buffer.size());
     if (n <= 0) break;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/signals.h"
 #include "terminal/tty.h"
 
 namespace zz::terminal {
@@ -29,8 +30,9 @@ bool AnswersSynchronizedOutput(std::string_view replies);
 // Whether the replies hold the device attributes, which end the answers.
 bool HoldsDeviceAttributes(std::string_view replies);
 
-// Sends the query in raw mode and reads until the device attributes arrive or the time is
-// up. Returns every byte read, replies and anything typed meanwhile alike.
-std::string AskTerminal(Tty& tty, std::string_view query);
+// Sends the query in raw mode and reads until the device attributes arrive, the time is
+// up or a request to end arrives. Returns every byte read, replies and anything typed
+// meanwhile alike. The terminal is given back by the fatal-signal handler meanwhile.
+std::string AskTerminal(Tty& tty, SignalEvents& signals, std::string_view query);
 
 }  // namespace zz::terminal

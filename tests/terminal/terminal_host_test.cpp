@@ -85,29 +85,67 @@ Capabilities TrueColour(bool mouse) {
 struct HostOnPty {
   explicit HostOnPty(bool mouse)
       : tty(pty.slave(), pty.slave()),
-        host(tty, TrueColour(mouse)),
+        host(tty, signals, TrueColour(mouse)),
         machine(host, pc::AnswersFor(pc::Display::VgaColour)) {
     host.attach(machine);
     if (!host.open()) std::abort();
   }
   Pty pty;
   Tty tty;
+  SignalEvents signals;
   TerminalHost host;
   pc::Machine machine;
 };
 
-TEST(TerminalHost, KeysTypedAheadAreNeverLost) {
+// The keyboard buffer holds what the BIOS's held; what is typed while it is full is
+// dropped, so a paste cannot keep a screen busy for longer than fifteen keys take.
+TEST(TerminalHost, KeysTypedAheadFillTheBufferAndTheRestIsDropped) {
   HostOnPty h(false);
   std::string typed;
   for (int i = 0; i < 150; ++i) typed.push_back(static_cast<char>('a' + i % 26));
   h.pty.type(typed);
+  h.machine.tickCount();
   std::string got;
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  while (got.size() < typed.size() && std::chrono::steady_clock::now() < until) {
+  const auto until = std::chrono::steady_clock::now() + 500ms;
+  while (std::chrono::steady_clock::now() < until) {
+    h.machine.tickCount();  // so that a poll with nothing returns at the next tick
     if (auto key = h.machine.readKeyNoWait()) got.push_back(static_cast<char>(key->ch));
     EXPECT_LE(h.machine.keyboard.size(), pc::Keyboard::kCapacity);
   }
-  EXPECT_EQ(got, typed);
+  EXPECT_EQ(got, typed.substr(0, pc::Keyboard::kCapacity));
+}
+
+// A click the program did not look for (a screen that takes no mouse) waits in the
+// driver; after the next key, which may lead to a screen that looks for it, the polls
+// return at once instead of sleeping.
+TEST(TerminalHost, AClickWaitsInTheDriverForTheScreenAfterTheNextKey) {
+  HostOnPty h(true);
+  h.pty.type("\x1b[<0;10;12M\x1b[<0;10;12m");
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (h.machine.mouse.releaseCount(0) == 0 && std::chrono::steady_clock::now() < until) {
+    h.machine.tickCount();
+    h.machine.readKeyNoWait();
+  }
+  ASSERT_EQ(h.machine.mouse.releaseCount(0), 1);
+  // Polls that do not ask the driver, until the host sleeps on them.
+  for (int i = 0; i < 5; ++i) {
+    h.machine.tickCount();
+    h.machine.readKeyNoWait();
+  }
+  h.pty.type("k");
+  std::optional<pc::KeyStroke> key;
+  while (!key && std::chrono::steady_clock::now() < until) key = h.machine.readKeyNoWait();
+  ASSERT_EQ(key, pc::OrdinaryKey('k'));
+  // A host that slept now would wake only for the key typed two seconds later.
+  std::thread typist([&] {
+    std::this_thread::sleep_for(2s);
+    h.pty.type("z");
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(h.machine.readKeyNoWait().has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  typist.join();
+  EXPECT_EQ(h.machine.mouse.releaseCount(0), 1) << "the click waits to be read";
 }
 
 TEST(TerminalHost, PollingWithNothingToReadSleepsUntilInputArrives) {
