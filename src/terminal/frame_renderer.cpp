@@ -338,15 +338,18 @@ void FrameRenderer::eraseMargin(std::string& body) {
 }
 
 // Where clearing leaves the terminal's own background, the window's cells beyond the
-// screen are written as black blanks.
+// screen are written as black blanks, as far as kPaintedColumns and kPaintedRows: a
+// window of any larger size costs no more, and keeps its own background beyond them.
 void FrameRenderer::fillMargin(std::string& body) {
   AppendPenChange(body, pen_, border_, output_.depth);
   pen_ = border_;
-  for (int row = 1; row <= rows_; ++row) {
+  const int columns = std::min(columns_, kPaintedColumns);
+  const int rows = std::min(rows_, kPaintedRows);
+  for (int row = 1; row <= rows; ++row) {
     const int from = row <= pc::kRows ? pc::kColumns + 1 : 1;
-    if (from > columns_) continue;
+    if (from > columns) continue;
     AppendCursorMove(body, -1, -1, row - 1, from - 1);
-    body.append(static_cast<std::size_t>(columns_ - from + 1), ' ');
+    body.append(static_cast<std::size_t>(columns - from + 1), ' ');
   }
   cursorRow_ = cursorColumn_ = -1;
 }

@@ -21,6 +21,10 @@ namespace zz::terminal {
 
 class FrameRenderer {
  public:
+  // How far the black ground is written out as blanks where a clear cannot make it.
+  static constexpr int kPaintedColumns = 3 * pc::kColumns;
+  static constexpr int kPaintedRows = 3 * pc::kRows;
+
   explicit FrameRenderer(const OutputRules& rules);
   explicit FrameRenderer(ColourDepth depth) : FrameRenderer(OutputRules::OfDepth(depth)) {}
   FrameRenderer(const FrameRenderer&) = delete;

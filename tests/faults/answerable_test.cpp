@@ -2,17 +2,23 @@
 // terminal that stops reading output cannot keep a signal from ending it, every signal
 // that ends it gives the terminal back first, and a click waits in the driver for the
 // screen that looks for it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "e2e/screens.h"
 #include "support/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace zz::faults {
 namespace {
@@ -141,6 +147,66 @@ TEST(Answerable, AClickInThePaletteSelectorActsInTheColourSelectorAtOnce) {
   const std::string neither = after("", "");
   EXPECT_EQ(clicked, entered);
   EXPECT_NE(clicked, neither) << "Enter changes the screen";
+}
+
+// The peak resident memory of a process in KiB, from its status.
+long PeakKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+// A window that reports itself 3000 x 3000 to an entry without back-colour erase, whose
+// black ground is written out as blanks: the program stays small and answers keys. The
+// output is read and thrown away here; an emulator of that size would be the test's cost.
+TEST(Answerable, AHugeWindowCostsNoMemoryAndKeysStillAct) {
+  winsize size{};
+  size.ws_col = 3000;
+  size.ws_row = 3000;
+  int master = -1;
+  testing::TempDir dir;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    setenv("TERM", "tmux-256color", 1);
+    unsetenv("COLORTERM");
+    unsetenv("TMUX");
+    setenv("LANG", "C.UTF-8", 1);
+    execl(testing::ProgramPath(), testing::ProgramPath(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  long peak = 0;
+  bool typed = false;
+  std::optional<int> status;
+  const auto start = Clock::now();
+  while (!status && Clock::now() - start < 10s) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0) {
+      std::array<char, 65536> buffer;
+      const ssize_t n = read(master, buffer.data(), buffer.size());
+      if (n > 0) seen.append(buffer.data(), static_cast<std::size_t>(n));
+      if (seen.size() > 4096) seen.erase(0, seen.size() - 4096);
+    }
+    peak = std::max(peak, PeakKiB(pid));
+    // Once the main menu is up (its frame has ended), q quits.
+    if (!typed && seen.find("Select Option") != std::string::npos) {
+      ASSERT_EQ(write(master, "q", 1), 1);
+      typed = true;
+    }
+    int wait = 0;
+    if (waitpid(pid, &wait, WNOHANG) == pid) status = wait;
+  }
+  if (!status) kill(pid, SIGKILL);
+  close(master);
+  if (!status) waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(typed) << "the main menu never showed";
+  ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(status);
+  EXPECT_LT(Clock::now() - start, 3s);
+  EXPECT_LT(peak, 64 * 1024) << "KiB";
 }
 
 }  // namespace

@@ -152,6 +152,27 @@ TEST(FrameRenderer, TheMarginIsBlackWhereAClearTakesTheTerminalsOwnBackground) {
   EXPECT_TRUE(inside.indexed && inside.index == Nearest256(EgaColour(1))) << int{inside.index};
 }
 
+// However large the window says it is, a whole frame costs what a window a few screens
+// large costs; the rest keeps the terminal's own background.
+TEST(FrameRenderer, AHugeWindowCostsNoMoreThanTheBlackGroundsBound) {
+  OutputRules rules = OutputRules::OfDepth(ColourDepth::k256);
+  rules.backColourErase = false;
+  pc::Video v;
+  for (auto& cell : v.cells) cell = {'x', 0x17};
+  const auto bytesAt = [&](int columns, int rows) {
+    FrameRenderer renderer(rules);
+    renderer.resize(columns, rows);
+    std::string out;
+    renderer.render(v, out);
+    return out.size();
+  };
+  const std::size_t bounded = bytesAt(FrameRenderer::kPaintedColumns, FrameRenderer::kPaintedRows);
+  EXPECT_EQ(bytesAt(65535, 65535), bounded);
+  EXPECT_EQ(bytesAt(10000, 30), bytesAt(FrameRenderer::kPaintedColumns, 30));
+  EXPECT_LT(bounded, 64u * 1024);
+  EXPECT_GT(bounded, bytesAt(pc::kColumns + 1, pc::kRows + 1)) << "the margin is painted";
+}
+
 TEST(FrameRenderer, WhatCannotBeSeenIsNotSent) {
   FrameRenderer renderer(ColourDepth::kTrueColour);
   EmulatedTerminal term(80, 25);
