@@ -34,7 +34,8 @@ using testing::ReadBytes;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kScreen = "/usr/bin/screen";
+constexpr const char* kScreenPath = "/usr/bin/screen";
+constexpr const char* kTmuxPath = "/usr/bin/tmux";
 
 std::string Fixture(const char* name) {
   return ReadBytes(std::string(ZZ_FIXTURES) + "/" + name);
@@ -57,49 +58,63 @@ TEST(Escape, EscGluedToYInOneReadSavesFromTheSelector) {
   EXPECT_EQ(ReadBytes(session.directory() / "QZ0.CFG"), Fixture("saved_default.cfg"));
 }
 
-// The real GNU screen in a pseudo-terminal of its own, its output read through the test's
-// terminal emulator: its own configuration file and socket directory in a fresh directory,
-// so nothing of the user's setup is read or touched, and the program in the working
-// directory as its only window.
-class ScreenSession {
+// The real GNU screen or tmux in a pseudo-terminal of its own, its output read through the
+// test's terminal emulator: its own configuration file and socket in a fresh directory, so
+// nothing of the user's setup is read or touched, and the program in the working directory
+// as its only window.
+class MultiplexerSession {
  public:
-  ScreenSession(const testing::TempDir& dir, const std::string& configuration)
-      : screen_(80, 25), sockets_(dir / "sockets") {
-    std::filesystem::create_directory(sockets_);
-    chmod(sockets_.c_str(), 0700);
-    const std::filesystem::path rc = dir / "screenrc";
-    dir.write("screenrc", configuration);
-    const std::filesystem::path work = dir / "work";
-    std::filesystem::create_directory(work);
-    work_ = work;
+  enum class Kind { kScreen, kTmux };
 
+  MultiplexerSession(const testing::TempDir& dir, Kind kind, const std::string& configuration)
+      : screen_(80, 25), kind_(kind), sockets_(dir / "sockets"), work_(dir / "work") {
+    std::filesystem::create_directory(sockets_);
+    std::filesystem::create_directory(work_);
+    chmod(sockets_.c_str(), 0700);
+    dir.write("configuration", configuration);
+    const std::string rc = (dir / "configuration").string();
+    const std::string socket = (sockets_ / "tmux").string();
+    std::vector<std::string> command = {kScreenPath, "-c", rc, testing::ProgramPath()};
+    if (kind == Kind::kTmux)
+      command = {kTmuxPath, "-S", socket, "-f", rc, "new-session", testing::ProgramPath()};
     winsize ws{};
     ws.ws_col = 80;
     ws.ws_row = 25;
     child_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (child_ < 0) std::abort();
     if (child_ == 0) {
-      if (chdir(work.c_str()) != 0) _exit(123);
+      if (chdir(work_.c_str()) != 0) _exit(123);
       clearenv();
       setenv("PATH", "/usr/bin:/bin", 1);
       setenv("HOME", dir.str().c_str(), 1);
       setenv("SCREENDIR", sockets_.c_str(), 1);
       setenv("TERM", "xterm-256color", 1);
       setenv("LANG", "C.UTF-8", 1);
-      execl(kScreen, "screen", "-c", rc.c_str(), testing::ProgramPath(),
-            static_cast<char*>(nullptr));
+      std::vector<char*> argv;
+      for (auto& word : command) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
       _exit(127);
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   }
 
-  ~ScreenSession() {
-    // screen's server lives on in a session of its own: end it by the pid its socket
-    // names, then the client.
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(sockets_, ignored)) {
-      const pid_t server = std::atoi(entry.path().filename().c_str());
-      if (server > 0) kill(server, SIGKILL);
+  ~MultiplexerSession() {
+    // The server lives on in a session of its own: screen's is ended by the pid its
+    // socket names, tmux's by its own command; then the client.
+    if (kind_ == Kind::kScreen) {
+      std::error_code ignored;
+      for (const auto& entry : std::filesystem::directory_iterator(sockets_, ignored)) {
+        const pid_t server = std::atoi(entry.path().filename().c_str());
+        if (server > 0) kill(server, SIGKILL);
+      }
+    } else if (const pid_t killer = fork(); killer == 0) {
+      execl(kTmuxPath, "tmux", "-S", (sockets_ / "tmux").c_str(), "kill-server",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    } else if (killer > 0) {
+      int status = 0;
+      waitpid(killer, &status, 0);
     }
     kill(child_, SIGKILL);
     int status = 0;
@@ -137,18 +152,19 @@ class ScreenSession {
     if (n > 0) {
       screen_.write({buffer.data(), static_cast<std::size_t>(n)});
     } else {
-      poll(nullptr, 0, static_cast<int>(wait.count()));  // screen has gone: do not spin
+      poll(nullptr, 0, static_cast<int>(wait.count()));  // the client has gone: no spin
     }
   }
 
   EmulatedTerminal screen_;
+  Kind kind_;
   std::filesystem::path sockets_;
   std::filesystem::path work_;
   int master_ = -1;
   pid_t child_ = -1;
 };
 
-// The screens by their titles alone: how screen draws their frames is another test's
+// The screens by their titles alone: how a multiplexer draws their frames is another test's
 // business.
 bool TitledMainMenu(const EmulatedTerminal& s) {
   return s.find(4, "Configuration File: QZ0.CFG") > 0 && s.find(1, "Color Selector") == 0;
@@ -161,11 +177,11 @@ bool TitledColourSelector(const EmulatedTerminal& s) {
 // it: a lone Esc in the colour selector opens the save prompt within 1.5 s (screen itself
 // holds an Esc for its maptimeout of 300 ms), and Y saves.
 TEST(Escape, GnuScreenPassesALoneEscToTheSelector) {
-  if (access(kScreen, X_OK) != 0) GTEST_SKIP() << kScreen << " is not installed";
+  if (access(kScreenPath, X_OK) != 0) GTEST_SKIP() << kScreenPath << " is not installed";
   for (const char* configuration : {"", "term xterm-256color\n"}) {
     SCOPED_TRACE(std::string("screenrc \"") + configuration + "\"");
     testing::TempDir dir;
-    ScreenSession session(dir, configuration);
+    MultiplexerSession session(dir, MultiplexerSession::Kind::kScreen, configuration);
     ASSERT_TRUE(session.waitFor([](auto& s) { return TitledMainMenu(s); }))
         << session.screen().dump();
     session.type("\r");
@@ -182,6 +198,27 @@ TEST(Escape, GnuScreenPassesALoneEscToTheSelector) {
         << session.screen().dump();
     EXPECT_EQ(ReadBytes(session.work() / "QZ0.CFG"), Fixture("saved_default.cfg"));
   }
+}
+
+// tmux holds a lone Esc for its escape-time (500 ms by default) and passes Esc and a key
+// typed within it as one chunk: Esc, then y 100 ms later, saves.
+TEST(Escape, TmuxPassesEscGluedToTheNextKey) {
+  if (access(kTmuxPath, X_OK) != 0) GTEST_SKIP() << kTmuxPath << " is not installed";
+  testing::TempDir dir;
+  // Without the status line the window has the screen's 25 rows.
+  MultiplexerSession session(dir, MultiplexerSession::Kind::kTmux, "set -g status off\n");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return TitledMainMenu(s); }))
+      << session.screen().dump();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return TitledColourSelector(s); }))
+      << session.screen().dump();
+  session.type("\x1b");
+  EXPECT_FALSE(session.waitFor([](auto& s) { return ShowsSavePrompt(s); }, 100ms))
+      << "tmux passed the Esc before its escape-time";
+  session.type("y");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return TitledMainMenu(s); }))
+      << session.screen().dump();
+  EXPECT_EQ(ReadBytes(session.work() / "QZ0.CFG"), Fixture("saved_default.cfg"));
 }
 
 }  // namespace
