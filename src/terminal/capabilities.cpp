@@ -28,6 +28,14 @@ bool InsideMultiplexer(const TerminalFacts& f) {
   return f.tmux || f.screen || f.term.starts_with("tmux") || f.term.starts_with("screen");
 }
 
+// GNU screen (4.9) holds a lone Esc while the program inside has mouse reporting on, in
+// every mode (clicks, drags, any motion; X10, SGR, urxvt or UTF-8 reports), until the next
+// key comes, so Esc alone would do nothing: inside it the program runs by keyboard. tmux
+// users often have TERM=screen-256color, so TERM counts only where TMUX is not set.
+bool InsideGnuScreen(const TerminalFacts& f) {
+  return f.screen || (!f.tmux && f.term.starts_with("screen"));
+}
+
 // Terminals that show sixteen colours (SGR 90 to 97 and 100 to 107) even where their
 // terminfo entry counts eight.
 bool ShowsSixteen(const TerminalFacts& f) {
@@ -63,7 +71,7 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   c.depth = DepthOf(facts);
   c.linuxConsole = facts.linuxConsole;
   const bool console = facts.linuxConsole || IsLinuxConsoleName(facts.term);
-  c.mouse = !console && (facts.mouseKey || XtermAlike(facts.term));
+  c.mouse = !console && !InsideGnuScreen(facts) && (facts.mouseKey || XtermAlike(facts.term));
   c.mayResizeWindow = !console && XtermAlike(facts.term) && !InsideMultiplexer(facts);
   c.mayAskColour = c.mayResizeWindow && (c.depth == ColourDepth::k16 || c.depth == ColourDepth::k8);
   c.mayAsk = !console && !facts.term.empty() && facts.term != "dumb";

@@ -19,6 +19,19 @@ bool IntroducesControlString(char c) {
   return c == 'P' || c == ']' || c == '_' || c == '^' || c == 'X';
 }
 
+// Whether `next`, right after Esc and an introducer, can go on as a terminal's control
+// string rather than as a key typed after Esc and that letter. The replies of DCS (DECRQSS,
+// XTGETTCAP, XTVERSION, DECRPTUI) and of OSC (colours) begin with a number or another
+// parameter or intermediate byte ('>', '!', '$'), never with a letter or a blank; an APC
+// (kitty's graphics reply begins with 'G') may begin with any printable but a blank, and so
+// may the PM and SOS strings that nothing sends. A control key, Esc, DEL or a byte above
+// ASCII never begins one.
+bool ContinuesControlString(char introducer, char next) {
+  if (next <= ' ' || next > '~') return false;
+  if (introducer == 'P' || introducer == ']') return next <= '?';
+  return true;
+}
+
 void AddKey(std::optional<pc::KeyStroke> key, std::vector<InputEvent>& out) {
   if (key) out.push_back(KeyEvent(*key));
 }
@@ -80,12 +93,13 @@ void InputDecoder::feed(std::string_view bytes, Clock::time_point now,
 
 void InputDecoder::expire(Clock::time_point now, std::vector<InputEvent>& out) {
   if (held_.empty() || now < heldSince_ + kEscapeTimeout) return;
-  // Esc keys that nothing followed are keys, and so is Alt with the letter of a control
-  // string's introducer; the start of anything else is dropped.
-  if (held_.find_first_not_of(kEsc) == std::string::npos) {
-    for (std::size_t i = 0; i < held_.size(); ++i) out.push_back(KeyEvent(kEscKey));
-  } else if (held_.size() == 2 && held_[0] == kEsc && IntroducesControlString(held_[1])) {
-    AddKey(AltKeyOf(held_[1]), out);
+  // An Esc that nothing followed is the key. So is an Esc followed only by '[', 'O' or a
+  // control string's introducer: a multiplexer passes Esc glued to the key typed after it,
+  // and a terminal sends the whole of a sequence in one moment. The start of anything
+  // longer is dropped, since what came of it may be the half of a reply.
+  if (held_.size() <= 2 && held_[0] == kEsc) {
+    out.push_back(KeyEvent(kEscKey));
+    if (held_.size() == 2) AddKey(KeyOfByte(static_cast<std::uint8_t>(held_[1])), out);
   } else if (held_.starts_with("\x1b[") && held_.ends_with('$')) {
     settling_ = true;
     std::size_t length = 0;
@@ -106,24 +120,17 @@ InputDecoder::Parse InputDecoder::parseEscape(std::string_view s, std::size_t& l
   const char c = s[1];
   if (c == '[') return parseCsi(s, length, out);
   if (c == 'O') return parseSs3(s, length, out);
-  // Esc and P alone is Alt+P; with more in the same moment it starts a reply.
-  if (IntroducesControlString(c) && s.size() > 2) return parseControlString(s, length);
-  if (IntroducesControlString(c)) return Parse::kNeedMore;
-  length = 1;
-  if (c == kEsc) {
+  // An introducer alone may be the start of a reply; what follows it in the same moment
+  // tells (see expire() for when nothing does).
+  if (IntroducesControlString(c)) {
     if (s.size() < 3) return Parse::kNeedMore;
-    // rxvt sends Alt with a cursor key as Esc before the key's sequence; the Alt is dropped.
-    if (s[2] != '[' && s[2] != 'O') out.push_back(KeyEvent(kEscKey));
-    return Parse::kDone;
+    if (ContinuesControlString(c, s[2])) return parseControlString(s, length);
   }
-  const auto next = static_cast<std::uint8_t>(c);
-  if (next < 0x20 || next == 0x7F) {
-    out.push_back(KeyEvent(kEscKey));  // Esc, then that control key
-    return Parse::kDone;
-  }
-  if (next >= 0x80) return Parse::kDone;  // Alt with a non-ASCII character: typed plain
-  length = 2;
-  AddKey(AltKeyOf(c), out);
+  // Esc followed by a byte that begins no sequence: no screen gives Alt a meaning, and
+  // tmux and GNU screen pass an Esc glued to the next key (ESC y, ESC ESC O C), so it is
+  // Esc, and the byte after it is read anew as whatever it begins.
+  length = 1;
+  out.push_back(KeyEvent(kEscKey));
   return Parse::kDone;
 }
 

@@ -2,7 +2,9 @@
 // Turns the bytes a terminal sends into keystrokes and mouse reports. It does no I/O and
 // reads no clock: it is fed bytes with the time they arrived, and told when time passes,
 // which is how a lone Esc is told apart from the start of a sequence. Sequences it does
-// not know, and broken ones, are swallowed whole rather than typed as text.
+// not know, and broken ones, are swallowed whole rather than typed as text. An Esc is never
+// lost: followed by anything that begins no sequence, it is Esc and then that key, which is
+// how a multiplexer delivers Esc typed shortly before another key.
 #include <chrono>
 #include <map>
 #include <optional>

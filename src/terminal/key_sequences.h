@@ -60,7 +60,9 @@ std::optional<pc::KeyStroke> KeyOfCsi(const CsiSequence& csi);
 std::optional<pc::KeyStroke> KeyOfSs3(std::span<const int> parameters, char final);
 // The Linux console's F1 to F5: ESC [ [ A to E.
 std::optional<pc::KeyStroke> KeyOfLinuxFunction(char final);
-// Esc followed by a character: Alt and that key (letters, digits, - and =).
+// Alt and a character, where the terminal says it was Alt (xterm's modifyOtherKeys form):
+// the BIOS key of Alt with a letter, a digit, - or =. Esc typed before a character is no
+// Alt: that is Esc and then the character.
 std::optional<pc::KeyStroke> AltKeyOf(char c);
 // A control or plain ASCII byte as the BIOS would give its key; nothing for NUL.
 std::optional<pc::KeyStroke> KeyOfByte(std::uint8_t byte);

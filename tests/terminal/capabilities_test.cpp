@@ -33,6 +33,11 @@ TerminalFacts InTmux(TerminalFacts f) {
   return f;
 }
 
+TerminalFacts InScreen(TerminalFacts f) {
+  f.screen = true;
+  return f;
+}
+
 TEST(Capabilities, FromTheTerminalsFacts) {
   struct Case {
     const char* what;
@@ -59,10 +64,17 @@ TEST(Capabilities, FromTheTerminalsFacts) {
       // Entries that count eight colours for terminals that show sixteen.
       {"plain xterm", Facts("xterm", "", 8, false, false), D::k16, true, pc::Display::Cga},
       // ... and where the terminal answers that it shows the 24-bit colour it was given.
-      {"plain xterm that answers", Answered(Facts("xterm", "", 8, false, false)),
-       D::kTrueColour, true, pc::Display::VgaColour},
+      {"plain xterm that answers", Answered(Facts("xterm", "", 8, false, false)), D::kTrueColour,
+       true, pc::Display::VgaColour},
       {"rxvt", Facts("rxvt", "", 8, false, true), D::k16, true, pc::Display::Cga},
-      {"screen", Facts("screen", "", 8, false, true), D::k16, true, pc::Display::Cga},
+      // GNU screen holds a lone Esc while the mouse reports, so there is none inside it;
+      // tmux's TERM may say screen too.
+      {"screen", Facts("screen", "", 8, false, true), D::k16, false, pc::Display::Cga},
+      {"GNU screen with TERM=xterm-256color",
+       InScreen(Facts("xterm-256color", "", 256, false, true)), D::k256, false,
+       pc::Display::VgaColour},
+      {"tmux with TERM=screen-256color", InTmux(Facts("screen-256color", "", 256, false, true)),
+       D::k256, true, pc::Display::VgaColour},
       {"an unknown terminal of eight", Facts("ansi", "", 8, false, false), D::k8, false,
        pc::Display::Cga},
       // Terminals that the environment names show 24-bit colour whatever TERM says...

@@ -97,6 +97,7 @@ TEST(InputDecoder, ModifiedKeys) {
   RunTable({
       {"xterm/VTE Ctrl+Home", "\x1b[1;5H", {Scan(119)}},
       {"xterm modifyOtherKeys Ctrl+a", "\x1b[27;5;97~", {Key(1)}},
+      {"xterm modifyOtherKeys Alt+y, an Alt the terminal names", "\x1b[27;3;121~", {Scan(21)}},
       {"xterm modifyOtherKeys Ctrl+Shift+@ is NUL, no key", "\x1b[27;6;64~", {}},
       {"xterm/VTE Ctrl+End", "\x1b[1;5F", {Scan(117)}},
       {"xterm Ctrl+Left", "\x1b[1;5D", {Scan(115)}},
@@ -118,7 +119,6 @@ TEST(InputDecoder, ModifiedKeys) {
       {"rxvt Ctrl+Right", "\x1bOc", {Scan(116)}},
       {"rxvt Shift+Up", "\x1b[a", {Scan(72)}},
       {"rxvt Shift+Insert", "\x1b[2$", {Scan(82)}},
-      {"rxvt Alt+Up", "\x1b\x1b[A", {Scan(72)}},
       {"Shift+Tab", "\x1b[Z", {Scan(15)}},
   });
 }
@@ -163,13 +163,6 @@ TEST(InputDecoder, OrdinaryKeys) {
       {"UTF-8 not in the code page", "\xE2\x82\xAC", {}},
       {"UTF-8 emoji", "\xF0\x9F\x98\x80x", {Key('x')}},
       {"broken UTF-8", "\xFF\xC3x", {Key('x')}},
-      {"Alt+X", "\x1bx", {Scan(45)}},
-      {"Alt+Q", "\x1bQ", {Scan(16)}},
-      {"Alt+1",
-       "\x1b"
-       "1",
-       {Scan(120)}},
-      {"Alt+punctuation", "\x1b!", {}},
       {"lone Esc", "\x1b", {Key(27)}},
       {"Esc twice", "\x1b\x1b", {Key(27), Key(27)}},
       {"Esc then Enter", "\x1b\r", {Key(27), Key(13)}},
@@ -248,7 +241,7 @@ TEST(InputDecoder, UnknownAndBrokenSequencesAreSwallowedWhole) {
       {"sequence cut by a control byte", "\x1b[12\x01", {Key(1)}},
       {"sequence cut by Esc", "\x1b[1;\x1b[B", {Scan(80)}},
       {"unfinished CSI at the end", "\x1b[1;5", {}},
-      {"unfinished SS3 at the end", "\x1bO", {}},
+      {"unfinished SS3 at the end", "\x1bO1;5", {}},
       {"unfinished mouse report", "\x1b[<35;1", {}},
       {"SGR mouse with too few fields", "\x1b[<0;5M", {}},
       {"long parameters", "\x1b[" + std::string(200, '9') + "~k", {Key('k')}},
@@ -262,7 +255,7 @@ TEST(InputDecoder, ControlStringsAndReportsAreNoKeys) {
       {"OSC colour, BEL", "\x1b]10;rgb:ffff/ffff/ffff\x07z", {Key('z')}},
       {"OSC colour, ST", "\x1b]11;rgb:0000/0000/0000\x1b\\", {}},
       {"APC", "\x1b_Gi=1;OK\x1b\\", {}},
-      {"a string cut off by a key's sequence", "\x1bPxyz\x1b[B", {Scan(80)}},
+      {"a reply cut off by a key's sequence", "\x1bP1$r0\x1b[B", {Scan(80)}},
       {"cursor position report", "\x1b[12;40R", {}},
       {"F3 with Ctrl is no report", "\x1b[1;5R", {Scan(96)}},
       {"mode report", "\x1b[?2004;1$y", {}},
@@ -270,19 +263,85 @@ TEST(InputDecoder, ControlStringsAndReportsAreNoKeys) {
   });
 }
 
-TEST(InputDecoder, AltWithAnIntroducerAloneIsAKey) {
+// tmux holds a lone Esc for its escape-time and passes it glued to the key typed within
+// it; GNU screen with the mouse on holds it until the next key comes. No screen gives Alt
+// a meaning, so Esc before a byte that begins no sequence is Esc, then that key; real
+// sequences stay whole.
+TEST(InputDecoder, EscGluedToTheNextKeyIsEscThenTheKey) {
+  RunTable({
+      {"tmux Esc, y", "\x1by", {Key(27), Key('y')}},
+      {"tmux Esc, Y", "\x1bY", {Key(27), Key('Y')}},
+      {"tmux Esc, N", "\x1bn", {Key(27), Key('n')}},
+      {"tmux Esc, digit",
+       "\x1b"
+       "3",
+       {Key(27), Key('3')}},
+      {"tmux Esc, Space", "\x1b ", {Key(27), Key(' ')}},
+      {"tmux Esc, punctuation", "\x1b!", {Key(27), Key('!')}},
+      {"tmux Esc, Enter", "\x1b\r", {Key(27), Key(13)}},
+      {"tmux Esc, Backspace", "\x1b\x7f", {Key(27), Key(8)}},
+      {"tmux Esc, UTF-8 a umlaut", "\x1b\xC3\xA4", {Key(27), Key(132)}},
+      {"screen Esc, Right", "\x1b\x1bOC", {Key(27), Scan(77)}},
+      {"screen Esc, Up", "\x1b\x1b[A", {Key(27), Scan(72)}},
+      {"Esc, Ctrl+Home", "\x1b\x1b[1;5H", {Key(27), Scan(119)}},
+      {"Esc, mouse report", "\x1b\x1b[<35;10;5M", {Key(27), Mouse(kMotion, 3, 10, 5)}},
+      {"Esc, Esc, y", "\x1b\x1by", {Key(27), Key(27), Key('y')}},
+      {"Esc, then a reply", "\x1b\x1b[?64;1;2c", {Key(27)}},
+      // P (the palette), ] _ ^ and X also introduce control strings: a letter, a blank,
+      // a control key, Esc or a byte above ASCII after them begins no reply.
+      {"gallery Esc, P", "\x1bP", {Key(27), Key('P')}},
+      {"Esc, P, y", "\x1bPy", {Key(27), Key('P'), Key('y')}},
+      {"Esc, P, Space", "\x1bP ", {Key(27), Key('P'), Key(' ')}},
+      {"Esc, P, Enter", "\x1bP\r", {Key(27), Key('P'), Key(13)}},
+      {"Esc, P, Down", "\x1bP\x1b[B", {Key(27), Key('P'), Scan(80)}},
+      {"Esc, P, Esc", "\x1bP\x1b", {Key(27), Key('P'), Key(27)}},
+      {"Esc, ], a", "\x1b]a", {Key(27), Key(']'), Key('a')}},
+      {"Esc, X, Enter", "\x1bX\r", {Key(27), Key('X'), Key(13)}},
+      {"Esc, _ alone", "\x1b_", {Key(27), Key('_')}},
+      {"Esc, ^ alone", "\x1b^", {Key(27), Key('^')}},
+      // Esc and then '[' or 'O' alone: nothing came to make a sequence of them.
+      {"tmux Esc, O (Oops)", "\x1bO", {Key(27), Key('O')}},
+      {"tmux Esc, [", "\x1b[", {Key(27), Key('[')}},
+  });
+}
+
+// What cannot be told apart from a reply by its bytes is a reply when more comes in the
+// same moment: a digit after ESC P (DECRQSS, XTGETTCAP), anything printable after ESC _
+// (kitty's graphics reply begins with a letter). An unfinished reply is dropped when its
+// time is up, and nothing stays held.
+TEST(InputDecoder, WhatMayBeAReplyStaysOne) {
+  RunTable({
+      {"DCS begun with a digit", "\x1bP1$r0;1m\x1b\\y", {Key('y')}},
+      {"DCS begun with '>'", "\x1bP>|tmux 3.3a\x1b\\", {}},
+      {"DCS begun with '!'", "\x1bP!|00000000\x1b\\", {}},
+      {"APC begun with a letter", "\x1b_Gi=31;OK\x1b\\", {}},
+      {"unfinished DCS", "\x1bP1$r0;1", {}},
+      {"unfinished OSC", "\x1b]11;rgb:00", {}},
+  });
   InputDecoder d;
   std::vector<InputEvent> out;
-  d.feed("\x1bP", t0, out);
-  EXPECT_TRUE(out.empty());
-  d.expire(t0 + InputDecoder::kEscapeTimeout, out);
-  EXPECT_EQ(Describe(out), Describe({Scan(25)}));  // Alt+P
-  // An unfinished reply is dropped when its time is up, and nothing stays held.
-  out.clear();
   d.feed("\x1b]11;rgb:00", t0, out);
   d.expire(t0 + 1s, out);
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(d.deadline().has_value());
+}
+
+// A key whose Esc the multiplexer held arrives as Esc and the key together; the Esc of a
+// split sequence keeps the 30 ms it always had to wait for the rest.
+TEST(InputDecoder, EscGluedToAnIntroducerWaitsForItsTimeout) {
+  InputDecoder d;
+  std::vector<InputEvent> out;
+  d.feed("\x1bP", t0, out);
+  EXPECT_TRUE(out.empty());
+  d.expire(t0 + InputDecoder::kEscapeTimeout - 1ms, out);
+  EXPECT_TRUE(out.empty());
+  d.expire(t0 + InputDecoder::kEscapeTimeout, out);
+  EXPECT_EQ(Describe(out), Describe({Key(27), Key('P')}));
+  EXPECT_FALSE(d.deadline().has_value());
+  out.clear();
+  d.feed("\x1bO", t0, out);
+  d.feed("A", t0 + 10ms, out);
+  EXPECT_EQ(Describe(out), Describe({Scan(72)}));
 }
 
 // What a terminal sends back to queries, and the reports it sends of its own accord, are
@@ -304,7 +363,7 @@ TEST(InputDecoder, TerminalRepliesAreNoKeys) {
 
 // Replies that look like keys at first sight: a cursor position report like Ctrl+F3 (the
 // xterm form of F3 with modifiers is CSI 1 ; m R, and only row 1 is ambiguous); the
-// strings of DCS (ESC P), OSC (ESC ]) and APC (ESC _) like Alt+P and text; and a mode
+// strings of DCS (ESC P), OSC (ESC ]) and APC (ESC _) like Esc, P and text; and a mode
 // report with the intermediate byte "$" like rxvt's Shift+key form.
 TEST(InputDecoder, TerminalRepliesThatLookLikeKeysAreNoKeys) {
   RunTable({
