@@ -3,23 +3,21 @@
 // the file system performs at once or not at all.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 
 #include "dosfile/dos_names.h"
 #include "dosfile/error_codes.h"
 #include "dosfile/file_services.h"
 #include "dosfile/posix_io.h"
+#include "dosfile/temporary_files.h"
 
 namespace zz::dosfile {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as many as Linux follows before it gives ELOOP
 constexpr int kTemporaryAttempts = 100;
-constexpr std::size_t kTemporaryStemLength = 40;
 
 // Follows symbolic links from `path` to the file they lead to. Returns 0 with the final
 // path (which need not exist when `path` itself does not), or a system error number with
@@ -47,32 +45,6 @@ int FollowLinks(std::string& path, int& err) {
     }
   }
   return kPathNotFound;  // a loop of links
-}
-
-// A name for the temporary file that nothing takes for a file of its own: the leading
-// dot keeps it out of every pattern of the form NAME.EXT whose name part does not start
-// with a dot (QZ?.CFG, *.KBS), and its extension is six random characters.
-std::string TemporaryPath(const std::string& target) {
-  static std::uint64_t state = [] {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::uint64_t>(now.tv_nsec) ^
-           (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
-           (static_cast<std::uint64_t>(getpid()) << 40);
-  }();
-  // splitmix64: a cheap, well-mixed sequence; O_EXCL makes clashes harmless anyway.
-  state += 0x9E3779B97F4A7C15u;
-  std::uint64_t z = state;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  z ^= z >> 31;
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (int i = 0; i < 6; ++i, z /= 62) suffix += kAlphabet[z % 62];
-  std::string dir = names::DirectoryOf(target);
-  std::string stem = names::LastComponentOf(target).substr(0, kTemporaryStemLength);
-  return (dir == "/" ? "" : dir) + "/." + stem + "." + suffix;
 }
 
 // Flushes the directory entry of the rename. A directory that cannot be opened for it,
@@ -118,12 +90,14 @@ void FileServices::ReplaceFile(std::string_view name, std::string_view content) 
   if (exists && !S_ISREG(old.st_mode)) return Record(kAccessDenied, posix::NotAFileErrno(old));
   if (exists && posix::IsReadOnly(old)) return Record(kReadOnlyFile);
 
+  temporary::RemoveStale(target);
+
   // A new file gets 0666 less the umask from the kernel, an existing one its old bits.
-  std::string temporary;
+  std::string temporaryPath;
   int fd = -1;
   for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
-    temporary = TemporaryPath(target);
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    temporaryPath = temporary::PathFor(target);
+    fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0 && errno == ENOENT) return Record(kPathNotFound, ENOENT);  // no such directory
     if (fd < 0 && errno != EEXIST) {
       const int err = errno;
@@ -136,9 +110,9 @@ void FileServices::ReplaceFile(std::string_view name, std::string_view content) 
   int err = FillTemporary(fd, exists ? &old : nullptr, content);
   int closeErr = posix::Close(fd);
   if (err == 0) err = closeErr;
-  if (err == 0 && rename(temporary.c_str(), target.c_str()) != 0) err = errno;
+  if (err == 0 && rename(temporaryPath.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
-    unlink(temporary.c_str());
+    unlink(temporaryPath.c_str());
     return RecordErrno(err);
   }
   // The new content is in place now; a failed flush of the directory is still told,
