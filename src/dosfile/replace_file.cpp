@@ -10,42 +10,14 @@
 #include "dosfile/dos_names.h"
 #include "dosfile/error_codes.h"
 #include "dosfile/file_services.h"
+#include "dosfile/links.h"
 #include "dosfile/posix_io.h"
 #include "dosfile/temporary_files.h"
 
 namespace zz::dosfile {
 namespace {
 
-constexpr int kMaxLinks = 40;  // as many as Linux follows before it gives ELOOP
 constexpr int kTemporaryAttempts = 100;
-
-// Follows symbolic links from `path` to the file they lead to. Returns 0 with the final
-// path (which need not exist when `path` itself does not), or a system error number with
-// the errno of a call that failed in `err`; a link that leads nowhere is refused like a
-// file that may not be written, because writing there would make a file somewhere else.
-int FollowLinks(std::string& path, int& err) {
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) {
-      if (errno != ENOENT) return SystemErrorForErrno(err = errno);
-      return hops == 0 ? kNoError : kAccessDenied;
-    }
-    if (!S_ISLNK(st.st_mode)) return kNoError;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    ssize_t n = readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) return SystemErrorForErrno(err = errno);
-    if (static_cast<std::size_t>(n) >= target.size()) return kPathNotFound;  // grew meanwhile
-    target.resize(static_cast<std::size_t>(n));
-    if (target.empty()) return kFileNotFound;
-    if (target.front() == '/') {
-      path = target;
-    } else {
-      std::string dir = names::DirectoryOf(path);
-      path = (dir == "/" ? "" : dir) + "/" + target;
-    }
-  }
-  return kPathNotFound;  // a loop of links
-}
 
 // Flushes the directory entry of the rename. A directory that cannot be opened for it,
 // or a file system that cannot flush directories, leaves nothing to do.
@@ -78,15 +50,17 @@ int FillTemporary(int fd, const struct stat* old, std::string_view content) {
 
 void FileServices::ReplaceFile(std::string_view name, std::string_view content) {
   if (!Begin(name)) return;
-  std::string target = names::ResolveName(directory_, name);
-  int linkErr = 0;
-  if (int number = FollowLinks(target, linkErr); number != kNoError) {
-    return Record(number, linkErr);
-  }
+  const std::string named = names::ResolveName(directory_, name);
+  std::string target = named;
+  if (int err = links::FollowLinks(target); err != 0) return RecordErrno(err);
 
   struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
+  // lstat: the name was no link a moment ago, and one put there since is not followed.
+  bool exists = lstat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return RecordErrno(errno);
+  // A link that leads nowhere is refused like a file that may not be written, because
+  // writing there would make a file somewhere else.
+  if (!exists && target != named) return Record(kAccessDenied);
   if (exists && !S_ISREG(old.st_mode)) return Record(kAccessDenied, posix::NotAFileErrno(old));
   if (exists && posix::IsReadOnly(old)) return Record(kReadOnlyFile);
 
