@@ -29,16 +29,20 @@ int FlushDirectory(const std::string& dir) {
   return (err == EINVAL || err == EROFS) ? 0 : err;
 }
 
+// Gives the replacement the old file's owner and group where this process may: root may
+// give both, the owner of a file only a group it belongs to (EPERM for the owner, so the
+// group is tried alone). What cannot be kept is the saver's, as with any new file.
+void KeepOwnership(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
 // Writes the content into the open temporary file with the given mode and flushes it.
 // Returns 0 or the errno.
 int FillTemporary(int fd, const struct stat* old, std::string_view content) {
   if (old != nullptr) {
-    // The replacement keeps the old file's owner where this process may give it, and
-    // its permission bits (set after the owner, which would clear set-id bits).
-    if (fchown(fd, old->st_uid, old->st_gid) != 0) {
-      // Not permitted for an unprivileged user with another file's owner: the file
-      // then belongs to whoever saved it, as with any newly written file.
-    }
+    // Owner and group first: changing them clears set-id bits, which the mode puts back.
+    KeepOwnership(fd, *old);
     if (fchmod(fd, old->st_mode & 07777) != 0) return errno;
   }
   if (int err = posix::WriteAll(fd, content); err != 0) return err;
