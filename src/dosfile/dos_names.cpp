@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "dosfile/links.h"
+
 namespace zz::dosfile::names {
 namespace {
 
@@ -120,7 +122,14 @@ int FindRegularFiles(const std::string& directory, std::string_view pattern,
     if (!MatchesPattern(last, entry)) continue;
     std::string entryPath = dir == "/" ? "/" + entry : dir + "/" + entry;
     struct stat st;
-    if (stat(entryPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) found.push_back(entry);
+    if (lstat(entryPath.c_str(), &st) != 0) continue;
+    // A link counts as its file only where the rule for shared directories lets it be
+    // followed (links.h).
+    if (S_ISLNK(st.st_mode) &&
+        (links::FollowLinks(entryPath) != 0 || lstat(entryPath.c_str(), &st) != 0)) {
+      continue;
+    }
+    if (S_ISREG(st.st_mode)) found.push_back(entry);
   }
   return 0;
 }

@@ -40,10 +40,10 @@ std::string ResolveName(const std::string& directory, std::string_view name);
 // extension is KBS. Names longer than 8.3 are matched by the same rule.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
-// The regular files (a symbolic link to one counts as that file) in the directory of a
-// pattern whose names match its last component, in name order. Directories, FIFOs,
-// devices, sockets and dangling links are never found. Returns 0, or the errno of
-// reading the directory.
+// The regular files in the directory of a pattern whose names match its last component,
+// in name order. A symbolic link to one counts as that file, where the rule of links.h
+// lets it be followed. Directories, FIFOs, devices, sockets and dangling links are never
+// found. Returns 0, or the errno of reading the directory.
 int FindRegularFiles(const std::string& directory, std::string_view pattern,
                      std::vector<std::string>& found);
 

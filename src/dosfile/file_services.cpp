@@ -11,6 +11,7 @@
 
 #include "dosfile/dos_names.h"
 #include "dosfile/error_codes.h"
+#include "dosfile/links.h"
 #include "dosfile/posix_io.h"
 
 namespace zz::dosfile {
@@ -71,6 +72,22 @@ int MoveToHandleRange(int fd) {
     return -1;
   }
   return moved;
+}
+
+// Follows the links from `path` by the rule of links.h. Returns 0 with `real` set to the
+// entry they lead to and `nofollow` to O_NOFOLLOW, for opening exactly that entry; 0 with
+// `real` as `path` and `nofollow` 0 when the system is to follow them itself and tell
+// what is wrong (a loop, a missing directory); EACCES when the rule refuses one of them.
+int ResolveLinks(const std::string& path, std::string& real, int& nofollow) {
+  real = path;
+  nofollow = O_NOFOLLOW;
+  const int err = links::FollowLinks(real);
+  if (err == EACCES) return err;
+  if (err != 0) {
+    real = path;
+    nofollow = 0;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -150,6 +167,9 @@ std::string FileServices::FirstFileName(std::string_view pattern) {
 void FileServices::CreateFile(std::string_view name) {
   if (!Begin(name)) return;
   std::string path = names::ResolveName(directory_, name);
+  std::string real;
+  int nofollow = 0;
+  if (ResolveLinks(path, real, nofollow) != 0) return Record(kAccessDenied, EACCES);
   struct stat st;
   bool exists = lstat(path.c_str(), &st) == 0;
   if (exists && S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) {
@@ -162,7 +182,7 @@ void FileServices::CreateFile(std::string_view name) {
 
   // An existing file is opened without O_CREAT, a new one with O_EXCL, so that no
   // symbolic link that appears meanwhile is followed into creating a file.
-  int fd = exists ? open(path.c_str(), O_WRONLY | kOpenFlags)
+  int fd = exists ? open(real.c_str(), O_WRONLY | kOpenFlags | nofollow)
                   : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
   if (fd < 0) {
     const int err = errno;
@@ -191,6 +211,9 @@ void FileServices::OpenFile(std::string_view name, Handle& handle, Access access
   const bool writing = access == Access::kReadWrite;
   if (!Begin(name)) return;
   std::string path = names::ResolveName(directory_, name);
+  std::string real;
+  int nofollow = 0;
+  if (ResolveLinks(path, real, nofollow) != 0) return Record(kAccessDenied, EACCES);
   // Looked at before the open, so that opening a device never happens at all.
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
@@ -201,7 +224,7 @@ void FileServices::OpenFile(std::string_view name, Handle& handle, Access access
     return Record(kAccessDenied, posix::NotAFileErrno(st));
   }
 
-  int fd = open(path.c_str(), (writing ? O_RDWR : O_RDONLY) | kOpenFlags);
+  int fd = open(real.c_str(), (writing ? O_RDWR : O_RDONLY) | kOpenFlags | nofollow);
   if (fd < 0) return RecordErrno(errno);
   if (!IsRegularFile(fd, st) || (writing && posix::IsReadOnly(st))) {
     close(fd);

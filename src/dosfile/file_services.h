@@ -47,8 +47,13 @@ class FileServices {
   // is never lost: the new content goes to a temporary file in the same directory, is
   // flushed to the disk, and takes the name by rename. A read-only file (no write
   // permission bit, whoever runs the program) is refused with code 87 as CreateFile would
-  // refuse it. A symbolic link keeps pointing at its file, which is the one replaced. On
-  // any failure the old file is untouched and the temporary file is gone.
+  // refuse it. A symbolic link keeps pointing at its file, which is the one replaced (a
+  // link that the rule for shared directories refuses, links.h, fails with code 75, as it
+  // does for every operation here). The replacement is a new file with the old one's
+  // permission bits and, where this process may give them, its group and owner; a hard
+  // link to the old file keeps the old content. Temporary files of this file that a
+  // killed save left behind are removed once they are ten minutes old. On any failure
+  // the old file is untouched and the temporary file is gone.
   void ReplaceFile(std::string_view name, std::string_view content);
 
   // -1 when the last operation failed, else 0.

@@ -3,77 +3,21 @@
 // the file system performs at once or not at all.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 
 #include "dosfile/dos_names.h"
 #include "dosfile/error_codes.h"
 #include "dosfile/file_services.h"
+#include "dosfile/links.h"
 #include "dosfile/posix_io.h"
+#include "dosfile/temporary_files.h"
 
 namespace zz::dosfile {
 namespace {
 
-constexpr int kMaxLinks = 40;  // as many as Linux follows before it gives ELOOP
 constexpr int kTemporaryAttempts = 100;
-constexpr std::size_t kTemporaryStemLength = 40;
-
-// Follows symbolic links from `path` to the file they lead to. Returns 0 with the final
-// path (which need not exist when `path` itself does not), or a system error number with
-// the errno of a call that failed in `err`; a link that leads nowhere is refused like a
-// file that may not be written, because writing there would make a file somewhere else.
-int FollowLinks(std::string& path, int& err) {
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) {
-      if (errno != ENOENT) return SystemErrorForErrno(err = errno);
-      return hops == 0 ? kNoError : kAccessDenied;
-    }
-    if (!S_ISLNK(st.st_mode)) return kNoError;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    ssize_t n = readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) return SystemErrorForErrno(err = errno);
-    if (static_cast<std::size_t>(n) >= target.size()) return kPathNotFound;  // grew meanwhile
-    target.resize(static_cast<std::size_t>(n));
-    if (target.empty()) return kFileNotFound;
-    if (target.front() == '/') {
-      path = target;
-    } else {
-      std::string dir = names::DirectoryOf(path);
-      path = (dir == "/" ? "" : dir) + "/" + target;
-    }
-  }
-  return kPathNotFound;  // a loop of links
-}
-
-// A name for the temporary file that nothing takes for a file of its own: the leading
-// dot keeps it out of every pattern of the form NAME.EXT whose name part does not start
-// with a dot (QZ?.CFG, *.KBS), and its extension is six random characters.
-std::string TemporaryPath(const std::string& target) {
-  static std::uint64_t state = [] {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::uint64_t>(now.tv_nsec) ^
-           (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
-           (static_cast<std::uint64_t>(getpid()) << 40);
-  }();
-  // splitmix64: a cheap, well-mixed sequence; O_EXCL makes clashes harmless anyway.
-  state += 0x9E3779B97F4A7C15u;
-  std::uint64_t z = state;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  z ^= z >> 31;
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (int i = 0; i < 6; ++i, z /= 62) suffix += kAlphabet[z % 62];
-  std::string dir = names::DirectoryOf(target);
-  std::string stem = names::LastComponentOf(target).substr(0, kTemporaryStemLength);
-  return (dir == "/" ? "" : dir) + "/." + stem + "." + suffix;
-}
 
 // Flushes the directory entry of the rename. A directory that cannot be opened for it,
 // or a file system that cannot flush directories, leaves nothing to do.
@@ -85,16 +29,20 @@ int FlushDirectory(const std::string& dir) {
   return (err == EINVAL || err == EROFS) ? 0 : err;
 }
 
+// Gives the replacement the old file's owner and group where this process may: root may
+// give both, the owner of a file only a group it belongs to (EPERM for the owner, so the
+// group is tried alone). What cannot be kept is the saver's, as with any new file.
+void KeepOwnership(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
 // Writes the content into the open temporary file with the given mode and flushes it.
 // Returns 0 or the errno.
 int FillTemporary(int fd, const struct stat* old, std::string_view content) {
   if (old != nullptr) {
-    // The replacement keeps the old file's owner where this process may give it, and
-    // its permission bits (set after the owner, which would clear set-id bits).
-    if (fchown(fd, old->st_uid, old->st_gid) != 0) {
-      // Not permitted for an unprivileged user with another file's owner: the file
-      // then belongs to whoever saved it, as with any newly written file.
-    }
+    // Owner and group first: changing them clears set-id bits, which the mode puts back.
+    KeepOwnership(fd, *old);
     if (fchmod(fd, old->st_mode & 07777) != 0) return errno;
   }
   if (int err = posix::WriteAll(fd, content); err != 0) return err;
@@ -106,24 +54,28 @@ int FillTemporary(int fd, const struct stat* old, std::string_view content) {
 
 void FileServices::ReplaceFile(std::string_view name, std::string_view content) {
   if (!Begin(name)) return;
-  std::string target = names::ResolveName(directory_, name);
-  int linkErr = 0;
-  if (int number = FollowLinks(target, linkErr); number != kNoError) {
-    return Record(number, linkErr);
-  }
+  const std::string named = names::ResolveName(directory_, name);
+  std::string target = named;
+  if (int err = links::FollowLinks(target); err != 0) return RecordErrno(err);
 
   struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
+  // lstat: the name was no link a moment ago, and one put there since is not followed.
+  bool exists = lstat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return RecordErrno(errno);
+  // A link that leads nowhere is refused like a file that may not be written, because
+  // writing there would make a file somewhere else.
+  if (!exists && target != named) return Record(kAccessDenied);
   if (exists && !S_ISREG(old.st_mode)) return Record(kAccessDenied, posix::NotAFileErrno(old));
   if (exists && posix::IsReadOnly(old)) return Record(kReadOnlyFile);
 
+  temporary::RemoveStale(target);
+
   // A new file gets 0666 less the umask from the kernel, an existing one its old bits.
-  std::string temporary;
+  std::string temporaryPath;
   int fd = -1;
   for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
-    temporary = TemporaryPath(target);
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    temporaryPath = temporary::PathFor(target);
+    fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0 && errno == ENOENT) return Record(kPathNotFound, ENOENT);  // no such directory
     if (fd < 0 && errno != EEXIST) {
       const int err = errno;
@@ -136,9 +88,9 @@ void FileServices::ReplaceFile(std::string_view name, std::string_view content) 
   int err = FillTemporary(fd, exists ? &old : nullptr, content);
   int closeErr = posix::Close(fd);
   if (err == 0) err = closeErr;
-  if (err == 0 && rename(temporary.c_str(), target.c_str()) != 0) err = errno;
+  if (err == 0 && rename(temporaryPath.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
-    unlink(temporary.c_str());
+    unlink(temporaryPath.c_str());
     return RecordErrno(err);
   }
   // The new content is in place now; a failed flush of the directory is still told,

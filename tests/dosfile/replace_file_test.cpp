@@ -89,11 +89,13 @@ TEST_F(ReplaceFileTest, FullDiskKeepsTheOldFile) {
 }
 
 // Runs `body` in a child that the directory's permissions apply to: root is dropped to
-// the unprivileged user 65534.
-int AsUnprivileged(const std::function<int()>& body, const std::string& dir) {
+// the unprivileged user 65534, a member of `groups` besides its own group 65534.
+int AsUnprivileged(const std::function<int()>& body, const std::string& dir,
+                   const std::vector<gid_t>& groups = {}) {
   return testing::InChild([&] {
     if (geteuid() == 0) {
-      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
+      if (setgroups(groups.size(), groups.data()) != 0 || setgid(65534) != 0 ||
+          setuid(65534) != 0) {
         return kCannotDropPrivileges;
       }
     }
@@ -131,6 +133,75 @@ TEST_F(ReplaceFileTest, ReadOnlyDirectoryKeepsTheOldFile) {
   EXPECT_EQ(createErrno, EACCES);
   EXPECT_EQ(Get("QZ0.CFG"), "old bytes\r\n");
   EXPECT_EQ(Entries(), Strings{"QZ0.CFG"});
+}
+
+struct Ownership {
+  uid_t uid;
+  gid_t gid;
+  mode_t mode;
+  ino_t inode;
+};
+
+Ownership OwnershipOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return {st.st_uid, st.st_gid, st.st_mode & 07777, st.st_ino};
+}
+
+constexpr uid_t kOwner = 1234;
+constexpr gid_t kSharedGroup = 5678;
+
+TEST_F(ReplaceFileTest, NewInodeKeepsOwnerGroupAndModeAndAHardLinkTheOldContent) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving the file to another user needs root";
+  Put("QZ0.CFG", "old\r\n", 0664);
+  ASSERT_EQ(chown(Path("QZ0.CFG").c_str(), kOwner, kSharedGroup), 0);
+  ASSERT_EQ(link(Path("QZ0.CFG").c_str(), Path("HARD").c_str()), 0);
+  const Ownership before = OwnershipOf(Path("QZ0.CFG"));
+  files_->ReplaceFile("QZ0.CFG", "new\r\n");
+  EXPECT_EQ(files_->FileErrorCode(), 0);
+  const Ownership after = OwnershipOf(Path("QZ0.CFG"));
+  EXPECT_EQ(after.uid, kOwner);
+  EXPECT_EQ(after.gid, kSharedGroup);
+  EXPECT_EQ(after.mode, 0664u);
+  EXPECT_NE(after.inode, before.inode) << "the rename puts a new file in place";
+  EXPECT_EQ(Get("QZ0.CFG"), "new\r\n");
+  EXPECT_EQ(Get("HARD"), "old\r\n") << "the hard link keeps the old file";
+  EXPECT_EQ(Entries(), (Strings{"HARD", "QZ0.CFG"}));
+}
+
+TEST_F(ReplaceFileTest, UnprivilegedSaverKeepsTheGroupItBelongsTo) {
+  if (geteuid() != 0) GTEST_SKIP() << "setting up another user's file needs root";
+  struct Case {
+    const char* what;
+    std::vector<gid_t> saverGroups;
+    mode_t mode;
+    gid_t groupAfter;
+  };
+  const Case cases[] = {
+      {"a group-shared file of another owner", {kSharedGroup}, 0664, kSharedGroup},
+      {"a group the saver is not in", {}, 0666, 65534},
+  };
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("QZ0.CFG", "old\r\n", c.mode);
+    ASSERT_EQ(chown(Path("QZ0.CFG").c_str(), kOwner, kSharedGroup), 0);
+    const int code = AsUnprivileged(
+        [&] {
+          FileServices files(dir_);
+          files.ReplaceFile("QZ0.CFG", "new\r\n");
+          return static_cast<int>(files.FileErrorCode());
+        },
+        dir_, c.saverGroups);
+    ASSERT_NE(code, kCannotDropPrivileges);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Get("QZ0.CFG"), "new\r\n");
+    const Ownership after = OwnershipOf(Path("QZ0.CFG"));
+    EXPECT_EQ(after.uid, 65534u) << "a user cannot give a file away";
+    EXPECT_EQ(after.gid, c.groupAfter);
+    EXPECT_EQ(after.mode, c.mode);
+    EXPECT_EQ(Entries(), Strings{"QZ0.CFG"});
+  }
 }
 
 }  // namespace
