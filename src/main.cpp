@@ -43,12 +43,14 @@ int Run() {
       terminal::DieBySignal(*signal);
     }
     facts.answeredDirectColour = terminal::AnswersDirectColour(typed);
+    facts.answeredPaletteColour = terminal::AnswersPaletteColour(typed);
     facts.answeredSynchronizedOutput = terminal::AnswersSynchronizedOutput(typed);
     capabilities = terminal::DecideCapabilities(facts);
   }
   terminal::TerminalHost host(tty, signals, capabilities, std::move(facts.keys));
   host.typedBefore(std::move(typed));
-  pc::Machine machine(host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth)));
+  pc::Machine machine(
+      host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth, capabilities.output.palette)));
   host.attach(machine);
   if (!host.open()) {
     std::fputs("zurazore: cannot set up the terminal\n", stderr);

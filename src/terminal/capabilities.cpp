@@ -64,6 +64,17 @@ ColourDepth DepthOf(const TerminalFacts& f) {
   return ColourDepth::kMonochrome;
 }
 
+// The terminal's own palette stands for the registers where the terminal shows only its
+// sixteen colours (finer ones are drawn by the program itself) and lets them be set:
+// the Linux console always, the xterm family where it answered a palette query. A
+// multiplexer keeps palettes of its own.
+TerminalPalette PaletteOf(const TerminalFacts& f, ColourDepth depth) {
+  if (depth != ColourDepth::k16) return TerminalPalette::kNone;
+  if (f.linuxConsole && IsLinuxConsoleName(f.term)) return TerminalPalette::kConsole;
+  if (f.answeredPaletteColour && !InsideMultiplexer(f)) return TerminalPalette::kXterm;
+  return TerminalPalette::kNone;
+}
+
 }  // namespace
 
 Capabilities DecideCapabilities(const TerminalFacts& facts) {
@@ -89,13 +100,15 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   o.repeat = facts.repeat;
   o.eraseCharacters = facts.eraseCharacters;
   o.synchronizedOutput = facts.answeredSynchronizedOutput;
+  o.palette = PaletteOf(facts, c.depth);
   c.keypadOn = facts.keypadOn;
   c.keypadOff = facts.keypadOff;
   o.insideTmux = facts.tmux || facts.term.starts_with("tmux");
   return c;
 }
 
-pc::Display DisplayFor(ColourDepth depth) {
+pc::Display DisplayFor(ColourDepth depth, TerminalPalette palette) {
+  if (palette != TerminalPalette::kNone) return pc::Display::VgaColour;
   switch (depth) {
     case ColourDepth::kTrueColour:
     case ColourDepth::k256:

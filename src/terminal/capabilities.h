@@ -1,7 +1,8 @@
 #pragma once
 // What the terminal can do, and what the machine's display answers follow from it: a VGA
-// colour display (palette registers) where 24-bit or 256 colours exist, a CGA (no palette
-// registers) with 16 or 8 colours, a monochrome display without colour.
+// colour display (palette registers) where 24-bit or 256 colours exist or the terminal's
+// sixteen colours can be set, a CGA (no palette registers) with other 16 or 8 colours, a
+// monochrome display without colour.
 #include <map>
 #include <string>
 
@@ -26,6 +27,8 @@ struct TerminalFacts {
   bool utf8 = true;     // the locale's character set is UTF-8
   // The terminal answered that it shows a 24-bit colour it was given.
   bool answeredDirectColour = false;
+  // The terminal answered with a colour of its palette, which it lets programs set.
+  bool answeredPaletteColour = false;
   // The terminal answered that it knows synchronized output (mode 2026).
   bool answeredSynchronizedOutput = false;
   bool backColourErase = false;  // terminfo's bce
@@ -66,7 +69,10 @@ struct Capabilities {
 };
 
 Capabilities DecideCapabilities(const TerminalFacts& facts);
-pc::Display DisplayFor(ColourDepth depth);
+// The display the machine has: a VGA colour display (palette registers) where the
+// program draws the registers' colours itself (24-bit, 256 colours) or sets the
+// terminal's own palette to them; else as the colours go.
+pc::Display DisplayFor(ColourDepth depth, TerminalPalette palette = TerminalPalette::kNone);
 
 // Reads the facts of the terminal on fd (environment, terminfo, console ioctl).
 TerminalFacts ProbeTerminal(int fd);

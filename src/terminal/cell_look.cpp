@@ -4,6 +4,7 @@
 
 #include "terminal/cp437.h"
 #include "terminal/cursor_moves.h"
+#include "terminal/palette_codes.h"
 
 namespace zz::terminal {
 
@@ -14,7 +15,9 @@ PenColour Indexed(std::uint8_t index) {
 }
 
 // A text colour 0 to 15 as the terminal shows it at the given depth.
-PenColour TerminalColour(std::uint8_t textColour, const pc::Video& video, ColourDepth depth) {
+PenColour TerminalColour(std::uint8_t textColour, const pc::Video& video, const LookRules& rules) {
+  if (rules.terminalPalette) return Indexed(TerminalColourOf(textColour));
+  const ColourDepth depth = rules.depth;
   const Rgb rgb = EgaColour(video.palette[textColour]);
   switch (depth) {
     case ColourDepth::kTrueColour:
@@ -104,8 +107,8 @@ CellLook LookOf(pc::Cell cell, const pc::Video& video, const LookRules& rules) {
     }
     return look;
   }
-  look.pen.fg = TerminalColour(fg, video, rules.depth);
-  look.pen.bg = TerminalColour(bg, video, rules.depth);
+  look.pen.fg = TerminalColour(fg, video, rules);
+  look.pen.bg = TerminalColour(bg, video, rules);
   if (rules.blinkLightsBackground && look.pen.bg.kind == PenColour::Kind::kIndexed &&
       look.pen.bg.index >= 8 && look.pen.bg.index < 16) {
     look.pen.bg.index = static_cast<std::uint8_t>(look.pen.bg.index - 8);

@@ -42,6 +42,9 @@ struct LookRules {
   ColourDepth depth = ColourDepth::kTrueColour;
   // The Linux console has eight backgrounds; its blink attribute gives the bright ones.
   bool blinkLightsBackground = false;
+  // Each text colour is drawn with the terminal colour of its number, whose colour the
+  // terminal's palette, set from the palette registers, gives it.
+  bool terminalPalette = false;
   const GlyphSet* glyphs = &UnicodeGlyphs();
 };
 

@@ -5,6 +5,7 @@
 
 #include "terminal/cp437.h"
 #include "terminal/cursor_moves.h"
+#include "terminal/palette_codes.h"
 
 namespace zz::terminal {
 
@@ -96,6 +97,7 @@ FrameRenderer::FrameRenderer(const OutputRules& rules)
     : output_(rules), glyphs_(GlyphsFor(rules)), border_(BorderPen(rules.depth)) {
   lookRules_.depth = rules.depth;
   lookRules_.blinkLightsBackground = rules.blinkLightsBackground;
+  lookRules_.terminalPalette = rules.palette != TerminalPalette::kNone;
   lookRules_.glyphs = &glyphs_;
   for (std::size_t b = 0; b < glyphKinds_.size(); ++b) {
     const Glyph& g = glyphs_.of(static_cast<std::uint8_t>(b));
@@ -374,6 +376,15 @@ void FrameRenderer::renderNotice(std::string& out) {
   endFrame(out);
 }
 
+// Sets the terminal colour of each text colour whose register changed (all of them on a
+// whole frame: the terminal may have had its own colours back meanwhile).
+void FrameRenderer::setTerminalPalette(std::string& out, const pc::Video& video) const {
+  for (std::uint8_t c = 0; c < 16; ++c) {
+    if (!whole_ && video.palette[c] == lastPalette_[c]) continue;
+    AppendPaletteColour(out, output_.palette, TerminalColourOf(c), EgaColour(video.palette[c]));
+  }
+}
+
 void FrameRenderer::beginFrame(std::string& out) const {
   if (output_.synchronizedOutput) out += kBeginFrame;
 }
@@ -390,15 +401,19 @@ void FrameRenderer::render(const pc::Video& video, std::string& out) {
   }
   // While the palette and the blink switch stay as they were, a cell whose character and
   // attribute are unchanged still looks as the terminal shows it; only the others need
-  // their look worked out.
-  const bool sameColours = !whole_ && video.palette == lastPalette_ && video.blink == lastBlink_;
-  if (sameColours && video.cells == lastCells_) return;
+  // their look worked out. Where the terminal's own palette stands for the registers, a
+  // register change recolours the terminal's colour and no cell.
+  const bool terminalPalette = lookRules_.terminalPalette;
+  const bool samePalette = video.palette == lastPalette_;
+  const bool sameColours = !whole_ && (terminalPalette || samePalette) && video.blink == lastBlink_;
+  if (sameColours && samePalette && video.cells == lastCells_) return;
   if (!sameColours) workOutAttributeLooks(video);
   // The frame goes straight into `out`; a frame that turns out to change nothing on the
   // screen is taken back out.
   const std::size_t start = out.size();
   beginFrame(out);
   const std::size_t bodyStart = out.size();
+  if (terminalPalette) setTerminalPalette(out, video);
   if (whole_) clearWhole(out, video);
   std::size_t count = 0;
   for (int row = 0; row < pc::kRows; ++row) {

@@ -47,6 +47,7 @@ class FrameRenderer {
     CellLook look;
   };
   void renderNotice(std::string& out);
+  void setTerminalPalette(std::string& out, const pc::Video& video) const;
   // The brackets of synchronized output around a frame, where the terminal takes them.
   void beginFrame(std::string& out) const;
   void endFrame(std::string& out) const;

@@ -8,6 +8,11 @@
 
 namespace zz::terminal {
 
+// How the terminal's own sixteen colours can be set: on the Linux console (ESC ] P n
+// rrggbb, put back by ESC ] R), on the xterm family (OSC 4 ; n ; rgb:rr/gg/bb, put back
+// by OSC 104). Where they can, they stand for the PC's palette registers.
+enum class TerminalPalette { kNone, kConsole, kXterm };
+
 struct OutputRules {
   // UTF-8 at the given colour depth, on a terminal that clears in the present background,
   // repeats and erases characters and takes synchronized output.
@@ -36,6 +41,9 @@ struct OutputRules {
   // and l, so that it shows at once. Other terminals are sent no brackets, which some
   // of them would report as unknown.
   bool synchronizedOutput = true;
+  // The text colours are drawn with the terminal's sixteen colours, which the program
+  // sets to what the palette registers hold.
+  TerminalPalette palette = TerminalPalette::kNone;
   // The program runs inside tmux, whose status line takes a row of the window.
   bool insideTmux = false;
 };

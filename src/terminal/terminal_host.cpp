@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "terminal/console_devices.h"
+#include "terminal/palette_codes.h"
 #include "terminal/terminal_modes.h"
 
 namespace zz::terminal {
@@ -77,13 +78,18 @@ void TerminalHost::armRestore() {
                       tty_.sharedFlagsToRestore());
 }
 
-std::string TerminalHost::modesOffBytes() const {
-  const OutputRules& output = capabilities_.output;
+std::string ModesOffBytes(const Capabilities& capabilities) {
+  const OutputRules& output = capabilities.output;
   std::string bytes = output.synchronizedOutput ? std::string(kEndFrame) : std::string();
   bytes += output.leaveAlternate;
+  bytes += PaletteReset(output.palette);
   bytes += kLeaveScreen;
-  bytes += capabilities_.keypadOff;
+  bytes += capabilities.keypadOff;
   return bytes;
+}
+
+std::string TerminalHost::modesOffBytes() const {
+  return ModesOffBytes(capabilities_);
 }
 
 std::string TerminalHost::leaveBytes() const {

@@ -22,6 +22,10 @@
 
 namespace zz::terminal {
 
+// What turns the program's modes off and gives the terminal its own colours back, for a
+// suspend and for every way of ending.
+std::string ModesOffBytes(const Capabilities& capabilities);
+
 class TerminalHost final : public pc::Host {
  public:
   using Clock = std::chrono::steady_clock;

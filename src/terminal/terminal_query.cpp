@@ -11,7 +11,10 @@ namespace zz::terminal {
 
 std::string StartupQuery(bool askColour) {
   std::string query;
-  if (askColour) query += "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
+  if (askColour) {
+    query += "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
+    query += "\x1b]4;1;?\x1b\\";
+  }
   query += "\x1b[?2026$p";
   query += "\x1b[c";
   return query;
@@ -44,6 +47,14 @@ bool AnswersDirectColour(std::string_view replies) {
     }
   }
   return false;
+}
+
+bool AnswersPaletteColour(std::string_view replies) {
+  // ESC ] 4 ; 1 ; rgb:rrrr/gggg/bbbb, ended by ESC \ or BEL.
+  const std::size_t at = replies.find("\x1b]4;1;rgb:");
+  if (at == std::string_view::npos) return false;
+  const std::size_t end = replies.find_first_of("\x1b\a", at + 1);
+  return end != std::string_view::npos;
 }
 
 bool AnswersSynchronizedOutput(std::string_view replies) {

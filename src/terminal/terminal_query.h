@@ -3,6 +3,8 @@
 // - whether it shows 24-bit colour, for terminals whose entry counts fewer colours than
 //   they may have (plain TERM=xterm): the query sets a direct background colour and asks
 //   for the pen back (DECRQSS);
+// - whether its sixteen colours can be set (OSC 4): asked for one colour, for the same
+//   terminals, which then stand for the PC's palette registers;
 // - whether it takes synchronized output (DECRQM for mode 2026), so that frames are
 //   bracketed only where the terminal knows the brackets;
 // and last for the device attributes, which every terminal of the xterm family answers,
@@ -20,10 +22,14 @@ namespace zz::terminal {
 // The longest wait for the answers.
 inline constexpr std::chrono::milliseconds kQueryTimeout{100};
 
-// What to ask: the direct colour question only where it is worth asking.
+// What to ask: the questions of colour (direct colour, a colour of the palette) only where
+// they are worth asking.
 std::string StartupQuery(bool askColour);
 // Whether the replies hold a pen report with the direct colour the query set.
 bool AnswersDirectColour(std::string_view replies);
+// Whether the replies hold a colour of the terminal's palette (OSC 4 ; n ; rgb:...): the
+// terminal has a palette that the program may set.
+bool AnswersPaletteColour(std::string_view replies);
 // Whether the replies report mode 2026 (synchronized output) as one the terminal knows,
 // set or reset.
 bool AnswersSynchronizedOutput(std::string_view replies);

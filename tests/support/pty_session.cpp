@@ -123,7 +123,9 @@ const char* ProgramPath() {
 }
 
 PtySession::PtySession(PtyOptions options)
-    : screen_(options.columns, options.rows), queryReply_(options.queryReply) {
+    : screen_(options.columns, options.rows),
+      queryReply_(options.queryReply),
+      answersPalette_(options.answersPalette) {
   if (options.directory.empty()) {
     directory_ = ownDirectory_.emplace().path();
   } else {
@@ -208,6 +210,8 @@ bool PtySession::readOnce(std::chrono::milliseconds wait) {
       const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
       output_ += chunk;
       screen_.write(chunk);
+      const std::string replies = screen_.takeReplies();
+      if (answersPalette_ && !replies.empty()) offer(replies);
       if (!queryReply_.empty() && output_.find("\x1b[c") != std::string::npos) {
         offer(queryReply_);
         queryReply_.clear();

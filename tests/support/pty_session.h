@@ -48,6 +48,9 @@ struct PtyOptions {
   // (ESC [ c), as a real terminal answers its queries: xterm's attributes and nothing
   // else unless a test says otherwise; empty: it answers nothing.
   std::string queryReply = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+  // The terminal reports its sixteen colours when asked (OSC 4 ; n ; ?), as most of the
+  // xterm family does; it obeys OSC 4 and OSC 104 in any case.
+  bool answersPalette = false;
 
   static PtyOptions Sized(int columns, int rows);
   static PtyOptions Terminal(std::string term, std::string colourTerm);
@@ -108,6 +111,7 @@ class PtySession {
   EmulatedTerminal screen_;
   std::string output_;
   std::string queryReply_;
+  bool answersPalette_ = false;
   int master_ = -1;
   int slave_ = -1;  // kept open to see the program's unread input
   termios modes_{};

@@ -383,6 +383,50 @@ TEST(FrameRenderer, FramesAreBracketedOnlyWhereTheTerminalTakesSynchronizedOutpu
   }
 }
 
+// Where the terminal's own sixteen colours stand for the palette registers, a whole frame
+// sets all sixteen, and a register change sets its one terminal colour and draws no cell.
+TEST(FrameRenderer, TheTerminalsPaletteFollowsTheRegisters) {
+  struct Case {
+    TerminalPalette palette;
+    const char* code;  // text colour 6, register value 22, in terminal colour 3
+    const char* introducer;
+  };
+  for (const Case& c : {Case{TerminalPalette::kConsole, "\x1b]P3aaff00", "\x1b]P"},
+                        Case{TerminalPalette::kXterm, "\x1b]4;3;rgb:aa/ff/00\x1b\\", "\x1b]4;"}}) {
+    OutputRules rules = OutputRules::OfDepth(ColourDepth::k16);
+    rules.palette = c.palette;
+    rules.blinkLightsBackground = c.palette == TerminalPalette::kConsole;
+    FrameRenderer renderer(rules);
+    pc::Video v;
+    for (auto& cell : v.cells) cell = {'x', 0x16};  // ink 6 on ground 1
+    const auto count = [](const std::string& out, std::string_view what) {
+      int n = 0;
+      for (std::size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1))
+        ++n;
+      return n;
+    };
+    std::string first;
+    renderer.render(v, first);
+    EXPECT_EQ(count(first, c.introducer), 16) << Printable(first);
+    EXPECT_NE(first.find("\x1b[44m"), std::string::npos) << Printable(first);
+    EXPECT_NE(first.find("\x1b[33m"), std::string::npos) << "colour 6 drawn as terminal colour 3";
+
+    v.palette[6] = 22;
+    std::string change;
+    renderer.render(v, change);
+    EXPECT_EQ(change, std::string(kBegin) + c.code + std::string(kEnd)) << Printable(change);
+
+    std::string nothing;
+    renderer.render(v, nothing);
+    EXPECT_EQ(nothing, "");
+    renderer.invalidate();
+    std::string whole;
+    renderer.render(v, whole);
+    EXPECT_EQ(count(whole, c.introducer), 16) << "set again after a resume";
+    EXPECT_NE(whole.find(c.code), std::string::npos);
+  }
+}
+
 TEST(FrameRenderer, NoticeFitsTinyTerminals) {
   for (int columns : {1, 10, 26, 79}) {
     for (const auto& line : SmallTerminalNotice(columns, 3)) {

@@ -225,5 +225,28 @@ TEST(TerminalHost, EscAloneArrivesAfterItsTimeout) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, InputDecoder::kEscapeTimeout);
 }
 
+// Every way out (the quit, Ctrl+C, the signals, a crash's emergency restore, a suspend)
+// sends these bytes: the terminal's own colours come back before the screen is left.
+TEST(TerminalHost, TheWayOutGivesTheTerminalItsOwnColoursBack) {
+  struct Case {
+    TerminalPalette palette;
+    const char* reset;
+  };
+  for (const Case& c :
+       {Case{TerminalPalette::kConsole, "\x1b]R"}, Case{TerminalPalette::kXterm, "\x1b]104\x1b\\"},
+        Case{TerminalPalette::kNone, ""}}) {
+    Capabilities capabilities;
+    capabilities.output.palette = c.palette;
+    const std::string bytes = ModesOffBytes(capabilities);
+    const std::size_t leave = bytes.find("\x1b[?1049l");
+    ASSERT_NE(leave, std::string::npos);
+    if (*c.reset != 0) {
+      EXPECT_LT(bytes.find(c.reset), leave);
+    } else {
+      EXPECT_EQ(bytes.find("\x1b]"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zz::terminal

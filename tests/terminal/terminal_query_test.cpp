@@ -63,11 +63,70 @@ TEST(TerminalQuery, TheModeReportTellsWhetherFramesMayBeBracketed) {
   }
 }
 
+TEST(TerminalQuery, APaletteReportTellsThatThePaletteMayBeSet) {
+  const std::string kAttributes = "\x1b[?62;22c";
+  struct Case {
+    const char* what;
+    std::string replies;
+    bool palette;
+  };
+  const Case kCases[] = {
+      {"xterm, ended by ST", "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\" + kAttributes, true},
+      {"ended by BEL", "\x1b]4;1;rgb:aa/00/00\a" + kAttributes, true},
+      {"cut off", "\x1b]4;1;rgb:cdcd/00", false},
+      {"another colour's report", "\x1b]4;2;rgb:0000/cdcd/0000\x1b\\" + kAttributes, false},
+      {"attributes only", kAttributes, false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(AnswersPaletteColour(c.replies), c.palette) << c.what;
+}
+
+TEST(TerminalQuery, ThePaletteDecidesTheDisplay) {
+  struct Case {
+    const char* what;
+    std::string term;
+    bool answered;
+    bool console;
+    bool tmux;
+    bool direct;
+    TerminalPalette palette;
+    pc::Display display;
+  };
+  const Case kCases[] = {
+      {"xterm that reports its palette", "xterm", true, false, false, false,
+       TerminalPalette::kXterm, pc::Display::VgaColour},
+      {"xterm that does not", "xterm", false, false, false, false, TerminalPalette::kNone,
+       pc::Display::Cga},
+      {"24-bit colour draws the registers itself", "xterm", true, false, false, true,
+       TerminalPalette::kNone, pc::Display::VgaColour},
+      {"inside tmux", "xterm", true, false, true, false, TerminalPalette::kNone, pc::Display::Cga},
+      {"the Linux console", "linux", false, true, false, false, TerminalPalette::kConsole,
+       pc::Display::VgaColour},
+      {"TERM=linux elsewhere", "linux", false, false, false, false, TerminalPalette::kNone,
+       pc::Display::Cga},
+      {"another entry on the console", "vt220", false, true, false, false, TerminalPalette::kNone,
+       pc::Display::Cga},
+  };
+  for (const auto& c : kCases) {
+    TerminalFacts f;
+    f.term = c.term;
+    f.colours = 8;
+    f.answeredPaletteColour = c.answered;
+    f.linuxConsole = c.console;
+    f.tmux = c.tmux;
+    f.answeredDirectColour = c.direct;
+    const Capabilities caps = DecideCapabilities(f);
+    EXPECT_EQ(caps.output.palette, c.palette) << c.what;
+    EXPECT_EQ(DisplayFor(caps.depth, caps.output.palette), c.display) << c.what;
+  }
+}
+
 TEST(TerminalQuery, TheQueryAsksForTheModeAlwaysAndForColourWhenWorthIt) {
   // The device attributes come last: their answer ends the wait.
   EXPECT_TRUE(StartupQuery(false).ends_with("\x1b[c"));
   EXPECT_NE(StartupQuery(false).find("\x1b[?2026$p"), std::string::npos);
   EXPECT_EQ(StartupQuery(false).find("\x1bP$qm"), std::string::npos);
+  EXPECT_EQ(StartupQuery(false).find("\x1b]4;"), std::string::npos);
+  EXPECT_NE(StartupQuery(true).find("\x1b]4;1;?\x1b\\"), std::string::npos);
   EXPECT_NE(StartupQuery(true).find("\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"), std::string::npos);
   EXPECT_TRUE(StartupQuery(true).ends_with("\x1b[c"));
 }

@@ -2,6 +2,10 @@
 
 #include <vterm.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
 namespace zz::testing {
 
 namespace {
@@ -53,8 +57,87 @@ EmulatedTerminal::EmulatedTerminal(int columns, int rows)
     return c;
   }();
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  static const VTermParserCallbacks kFallbacks = [] {
+    VTermParserCallbacks c{};
+    c.osc = onOsc;
+    return c;
+  }();
+  vterm_screen_set_unrecognised_fallbacks(screen_, &kFallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  ownPalette_ = palette();
+}
+
+std::array<ScreenColour, 16> EmulatedTerminal::palette() const {
+  std::array<ScreenColour, 16> colours{};
+  VTermState* state = vterm_obtain_state(vt_);
+  for (int i = 0; i < 16; ++i) {
+    VTermColor c{};
+    vterm_state_get_palette_color(state, i, &c);
+    colours[static_cast<std::size_t>(i)] = Convert(screen_, c);
+  }
+  return colours;
+}
+
+std::string EmulatedTerminal::takeReplies() {
+  return std::exchange(replies_, {});
+}
+
+// OSC 4 ; n ; spec [; n ; spec ...]: each spec a colour (rgb:rr/gg/bb) or ? for a report
+// of it; OSC 104 [; n ...]: the terminal's own colours back.
+int EmulatedTerminal::onOsc(const char* command, std::size_t length, void* user) {
+  auto* self = static_cast<EmulatedTerminal*>(user);
+  const std::string_view s(command, length);
+  if (s.starts_with("4;")) {
+    self->setColours(s.substr(2));
+    return 1;
+  }
+  if (s == "104" || s.starts_with("104;")) {
+    self->resetColours(s.size() > 4 ? s.substr(4) : std::string_view());
+    return 1;
+  }
+  return 0;
+}
+
+void EmulatedTerminal::setColours(std::string_view pairs) {
+  VTermState* state = vterm_obtain_state(vt_);
+  while (!pairs.empty()) {
+    const std::size_t semi = pairs.find(';');
+    if (semi == std::string_view::npos) return;
+    const int index = std::atoi(std::string(pairs.substr(0, semi)).c_str());
+    pairs.remove_prefix(semi + 1);
+    const std::size_t end = pairs.find(';');
+    const std::string spec(pairs.substr(0, end));
+    pairs.remove_prefix(end == std::string_view::npos ? pairs.size() : end + 1);
+    if (index < 0 || index > 15) continue;
+    if (spec == "?") {
+      const ScreenColour c = palette()[static_cast<std::size_t>(index)];
+      char reply[64];
+      std::snprintf(reply, sizeof reply, "\x1b]4;%d;rgb:%02x%02x/%02x%02x/%02x%02x\x1b\\", index,
+                    c.r, c.r, c.g, c.g, c.b, c.b);
+      replies_ += reply;
+      continue;
+    }
+    unsigned r = 0, g = 0, b = 0;
+    if (std::sscanf(spec.c_str(), "rgb:%2x/%2x/%2x", &r, &g, &b) != 3) continue;
+    VTermColor colour{};
+    vterm_color_rgb(&colour, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                    static_cast<std::uint8_t>(b));
+    vterm_state_set_palette_color(state, index, &colour);
+  }
+}
+
+void EmulatedTerminal::resetColours(std::string_view indexes) {
+  VTermState* state = vterm_obtain_state(vt_);
+  for (int i = 0; i < 16; ++i) {
+    const std::string wanted = ";" + std::string(indexes) + ";";
+    if (!indexes.empty() && wanted.find(";" + std::to_string(i) + ";") == std::string::npos)
+      continue;
+    const ScreenColour& own = ownPalette_[static_cast<std::size_t>(i)];
+    VTermColor colour{};
+    vterm_color_rgb(&colour, own.r, own.g, own.b);
+    vterm_state_set_palette_color(state, i, &colour);
+  }
 }
 
 EmulatedTerminal::~EmulatedTerminal() {

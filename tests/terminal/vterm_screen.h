@@ -2,6 +2,7 @@
 // A terminal emulator for tests: bytes written to it land on a screen of cells, which the
 // tests read back as a user would see them (glyphs, colours, attributes, and the modes the
 // terminal is in).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,10 +57,19 @@ class EmulatedTerminal {
   // 0 no mouse reporting, 1 clicks, 2 drags, 3 every motion.
   int mouseMode() const { return mouseMode_; }
   int bells() const { return bells_; }
+  // The terminal's sixteen colours as they are now, and as the terminal has them of its
+  // own: programs set them with OSC 4 and put them back with OSC 104.
+  std::array<ScreenColour, 16> palette() const;
+  const std::array<ScreenColour, 16>& ownPalette() const { return ownPalette_; }
+  // What the terminal answered to queries (OSC 4 ; n ; ?) since the last call.
+  std::string takeReplies();
 
  private:
   static int onTermProp(int prop, void* value, void* user);
   static int onBell(void* user);
+  static int onOsc(const char* command, std::size_t length, void* user);
+  void setColours(std::string_view pairs);
+  void resetColours(std::string_view indexes);
 
   VTerm* vt_;
   VTermScreen* screen_;
@@ -69,6 +79,8 @@ class EmulatedTerminal {
   bool cursorVisible_ = true;
   int mouseMode_ = 0;
   int bells_ = 0;
+  std::array<ScreenColour, 16> ownPalette_{};
+  std::string replies_;
 };
 
 // UTF-8 of one code point.
