@@ -242,7 +242,13 @@ InputDecoder::Parse InputDecoder::parseControlString(std::string_view s, std::si
       length = i + 1;
       return Parse::kDone;
     }
-    // Esc and anything but the terminator's backslash: the string was cut off there.
+    // rxvt-unicode ends its colour reports with a lone Esc, which the next reply's Esc
+    // follows: that Esc is the terminator.
+    if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == kEsc) {
+      length = i + 1;
+      return Parse::kDone;
+    }
+    // Esc and anything else but the terminator's backslash: the string was cut off there.
     if (s[i] == kEsc && i + 1 < s.size()) {
       length = i;
       return Parse::kDone;
