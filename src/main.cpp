@@ -43,7 +43,7 @@ int Run() {
       terminal::DieBySignal(*signal);
     }
     facts.answeredDirectColour = terminal::AnswersDirectColour(typed);
-    facts.answeredPaletteColour = terminal::AnswersPaletteColour(typed);
+    facts.ownPaletteCodes = terminal::OwnPaletteCodes(typed);
     facts.answeredSynchronizedOutput = terminal::AnswersSynchronizedOutput(typed);
     capabilities = terminal::DecideCapabilities(facts);
   }

@@ -1,5 +1,7 @@
 #include "terminal/capabilities.h"
 
+#include "terminal/palette_codes.h"
+
 #include <array>
 #include <string_view>
 
@@ -71,7 +73,7 @@ ColourDepth DepthOf(const TerminalFacts& f) {
 TerminalPalette PaletteOf(const TerminalFacts& f, ColourDepth depth) {
   if (depth != ColourDepth::k16) return TerminalPalette::kNone;
   if (f.linuxConsole && IsLinuxConsoleName(f.term)) return TerminalPalette::kConsole;
-  if (f.answeredPaletteColour && !InsideMultiplexer(f)) return TerminalPalette::kXterm;
+  if (!f.ownPaletteCodes.empty() && !InsideMultiplexer(f)) return TerminalPalette::kXterm;
   return TerminalPalette::kNone;
 }
 
@@ -101,6 +103,10 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   o.eraseCharacters = facts.eraseCharacters;
   o.synchronizedOutput = facts.answeredSynchronizedOutput;
   o.palette = PaletteOf(facts, c.depth);
+  // The colours the terminal reported, set again, for terminals without a reset of their
+  // own (rxvt-unicode); then the reset, for those whose colours are their settings'.
+  if (o.palette == TerminalPalette::kXterm) c.paletteGiveBack = facts.ownPaletteCodes;
+  c.paletteGiveBack += PaletteReset(o.palette);
   c.keypadOn = facts.keypadOn;
   c.keypadOff = facts.keypadOff;
   o.insideTmux = facts.tmux || facts.term.starts_with("tmux");

@@ -27,8 +27,9 @@ struct TerminalFacts {
   bool utf8 = true;     // the locale's character set is UTF-8
   // The terminal answered that it shows a 24-bit colour it was given.
   bool answeredDirectColour = false;
-  // The terminal answered with a colour of its palette, which it lets programs set.
-  bool answeredPaletteColour = false;
+  // The codes that give the terminal back its own colours, as it reported them; empty
+  // where it reported none, and so lets no program set them.
+  std::string ownPaletteCodes;
   // The terminal answered that it knows synchronized output (mode 2026).
   bool answeredSynchronizedOutput = false;
   bool backColourErase = false;  // terminfo's bce
@@ -62,6 +63,8 @@ struct Capabilities {
   bool mayAsk = false;
   // Sent once when the program takes the terminal: enables the alternate character set.
   std::string enableAlternate;
+  // What gives the terminal back its own colours, where the program sets them.
+  std::string paletteGiveBack;
   // Keypad transmit mode on and off, as the terminfo entry names them.
   std::string keypadOn;
   std::string keypadOff;

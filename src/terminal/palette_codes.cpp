@@ -34,7 +34,9 @@ void AppendPaletteColour(std::string& out, TerminalPalette palette, int index, R
     if (palette == TerminalPalette::kXterm && i > 0) out.push_back('/');
     AppendHex(out, parts[i]);
   }
-  if (palette == TerminalPalette::kXterm) out += "\x1b\\";
+  // BEL ends it: every terminal of the family takes it, where some print the backslash of
+  // an ESC \ after a code they do not know.
+  if (palette == TerminalPalette::kXterm) out.push_back('\a');
 }
 
 std::string_view PaletteReset(TerminalPalette palette) {
@@ -44,7 +46,7 @@ std::string_view PaletteReset(TerminalPalette palette) {
     case TerminalPalette::kConsole:
       return "\x1b]R";
     case TerminalPalette::kXterm:
-      return "\x1b]104\x1b\\";
+      return "\x1b]104\a";
   }
   return {};
 }

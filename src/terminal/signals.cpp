@@ -29,7 +29,7 @@ struct EmergencyRestore {
   int sharedFd = -1;
   int sharedFlags = -1;
   termios modes{};
-  std::array<char, 256> bytes{};
+  std::array<char, 1024> bytes{};
   std::size_t length = 0;
 };
 EmergencyRestore gEmergency;

@@ -82,7 +82,7 @@ std::string ModesOffBytes(const Capabilities& capabilities) {
   const OutputRules& output = capabilities.output;
   std::string bytes = output.synchronizedOutput ? std::string(kEndFrame) : std::string();
   bytes += output.leaveAlternate;
-  bytes += PaletteReset(output.palette);
+  bytes += capabilities.paletteGiveBack;
   bytes += kLeaveScreen;
   bytes += capabilities.keypadOff;
   return bytes;

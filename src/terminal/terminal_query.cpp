@@ -13,7 +13,9 @@ std::string StartupQuery(bool askColour) {
   std::string query;
   if (askColour) {
     query += "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
-    query += "\x1b]4;1;?\x1b\\";
+    // Ended by BEL, which every terminal of the family takes and answers in kind;
+    // rxvt-unicode answers ESC \ with a lone Esc.
+    for (int n = 0; n < 16; ++n) query += "\x1b]4;" + std::to_string(n) + ";?\a";
   }
   query += "\x1b[?2026$p";
   query += "\x1b[c";
@@ -49,12 +51,39 @@ bool AnswersDirectColour(std::string_view replies) {
   return false;
 }
 
-bool AnswersPaletteColour(std::string_view replies) {
-  // ESC ] 4 ; 1 ; rgb:rrrr/gggg/bbbb, ended by ESC \ or BEL.
-  const std::size_t at = replies.find("\x1b]4;1;rgb:");
-  if (at == std::string_view::npos) return false;
-  const std::size_t end = replies.find_first_of("\x1b\a", at + 1);
-  return end != std::string_view::npos;
+namespace {
+
+// A colour as a report spells it (rgb:rrrr/gggg/bbbb, #rrggbb and the like): nothing that
+// could end or change the code it is sent back in.
+bool IsColourSpec(std::string_view spec) {
+  if (spec.empty() || spec.size() > 40) return false;
+  for (const char c : spec) {
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!plain && c != ':' && c != '/' && c != '#' && c != '.') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string OwnPaletteCodes(std::string_view replies) {
+  // ESC ] 4 ; n ; spec, ended by BEL, ESC \ or rxvt-unicode's lone Esc.
+  std::string codes;
+  constexpr std::string_view kReport = "\x1b]4;";
+  for (std::size_t at = replies.find(kReport); at != std::string_view::npos;
+       at = replies.find(kReport, at + 1)) {
+    const std::size_t end = replies.find_first_of("\x1b\a", at + 1);
+    if (end == std::string_view::npos) break;
+    const std::string_view body = replies.substr(at + kReport.size(), end - at - kReport.size());
+    const std::size_t semi = body.find(';');
+    if (semi == std::string_view::npos || semi == 0 || semi > 2) continue;
+    int n = 0;
+    for (const char c : body.substr(0, semi)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : 99;
+    const std::string_view spec = body.substr(semi + 1);
+    if (n > 15 || !IsColourSpec(spec)) continue;
+    codes += "\x1b]4;" + std::to_string(n) + ";" + std::string(spec) + "\a";
+  }
+  return codes;
 }
 
 bool AnswersSynchronizedOutput(std::string_view replies) {

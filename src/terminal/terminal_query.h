@@ -3,8 +3,9 @@
 // - whether it shows 24-bit colour, for terminals whose entry counts fewer colours than
 //   they may have (plain TERM=xterm): the query sets a direct background colour and asks
 //   for the pen back (DECRQSS);
-// - whether its sixteen colours can be set (OSC 4): asked for one colour, for the same
-//   terminals, which then stand for the PC's palette registers;
+// - whether its sixteen colours can be set (OSC 4): asked for each of them, for the same
+//   terminals, which then stand for the PC's palette registers, and are given back
+//   their own colours at the end;
 // - whether it takes synchronized output (DECRQM for mode 2026), so that frames are
 //   bracketed only where the terminal knows the brackets;
 // and last for the device attributes, which every terminal of the xterm family answers,
@@ -27,9 +28,10 @@ inline constexpr std::chrono::milliseconds kQueryTimeout{100};
 std::string StartupQuery(bool askColour);
 // Whether the replies hold a pen report with the direct colour the query set.
 bool AnswersDirectColour(std::string_view replies);
-// Whether the replies hold a colour of the terminal's palette (OSC 4 ; n ; rgb:...): the
-// terminal has a palette that the program may set.
-bool AnswersPaletteColour(std::string_view replies);
+// The codes that set the terminal's colours back to those the replies report (OSC 4 ; n ;
+// spec, for each of the sixteen that was reported); empty when none was: the terminal
+// has no palette that the program may set.
+std::string OwnPaletteCodes(std::string_view replies);
 // Whether the replies report mode 2026 (synchronized output) as one the terminal knows,
 // set or reset.
 bool AnswersSynchronizedOutput(std::string_view replies);

@@ -58,7 +58,7 @@ TEST(TerminalPalette, TheTerminalsColoursAreThePaletteRegisters) {
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
   const auto& s = session.screen();
   EXPECT_EQ(FirstDifference(s, direct.screen()), "") << "the main menu in the EGA/VGA colours";
-  EXPECT_NE(session.output().find("\x1b]4;1;?"), std::string::npos) << "the palette is asked";
+  EXPECT_NE(session.output().find("\x1b]4;15;?\a"), std::string::npos) << "the palette is asked";
 
   session.type("\r");
   EXPECT_TRUE(session.waitFor([](auto& t) {
@@ -148,8 +148,7 @@ TEST(TerminalPalette, WithoutAnAnswerNothingChanges) {
   ASSERT_TRUE(session.waitFor([](auto& t) { return ShowsMainMenu(t); }));
   session.type("q");
   ASSERT_TRUE(session.waitExit().has_value());
-  EXPECT_EQ(session.output().find("\x1b]4;"), session.output().find("\x1b]4;1;?"))
-      << "only the question";
+  EXPECT_EQ(session.output().find("rgb:"), std::string::npos) << "only the questions";
   EXPECT_EQ(session.output().find("\x1b]104"), std::string::npos);
   EXPECT_TRUE(PaletteIsOwn(session.screen()));
 }

@@ -392,7 +392,7 @@ TEST(FrameRenderer, TheTerminalsPaletteFollowsTheRegisters) {
     const char* introducer;
   };
   for (const Case& c : {Case{TerminalPalette::kConsole, "\x1b]P3aaff00", "\x1b]P"},
-                        Case{TerminalPalette::kXterm, "\x1b]4;3;rgb:aa/ff/00\x1b\\", "\x1b]4;"}}) {
+                        Case{TerminalPalette::kXterm, "\x1b]4;3;rgb:aa/ff/00\a", "\x1b]4;"}}) {
     OutputRules rules = OutputRules::OfDepth(ColourDepth::k16);
     rules.palette = c.palette;
     rules.blinkLightsBackground = c.palette == TerminalPalette::kConsole;

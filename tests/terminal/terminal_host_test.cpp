@@ -229,19 +229,25 @@ TEST(TerminalHost, EscAloneArrivesAfterItsTimeout) {
 // sends these bytes: the terminal's own colours come back before the screen is left.
 TEST(TerminalHost, TheWayOutGivesTheTerminalItsOwnColoursBack) {
   struct Case {
-    TerminalPalette palette;
-    const char* reset;
+    const char* term;
+    bool console;
+    std::string own;
+    std::string reset;
   };
+  const std::string kOwn = "\x1b]4;0;rgb:00/00/00\a\x1b]4;1;rgb:cd/00/00\a";
   for (const Case& c :
-       {Case{TerminalPalette::kConsole, "\x1b]R"}, Case{TerminalPalette::kXterm, "\x1b]104\x1b\\"},
-        Case{TerminalPalette::kNone, ""}}) {
-    Capabilities capabilities;
-    capabilities.output.palette = c.palette;
-    const std::string bytes = ModesOffBytes(capabilities);
+       {Case{"linux", true, "", "\x1b]R"}, Case{"xterm", false, kOwn, kOwn + "\x1b]104\a"},
+        Case{"xterm", false, "", ""}}) {
+    TerminalFacts facts;
+    facts.term = c.term;
+    facts.colours = 8;
+    facts.linuxConsole = c.console;
+    facts.ownPaletteCodes = c.own;
+    const std::string bytes = ModesOffBytes(DecideCapabilities(facts));
     const std::size_t leave = bytes.find("\x1b[?1049l");
     ASSERT_NE(leave, std::string::npos);
-    if (*c.reset != 0) {
-      EXPECT_LT(bytes.find(c.reset), leave);
+    if (!c.reset.empty()) {
+      EXPECT_LT(bytes.find(c.reset), leave) << c.term;
     } else {
       EXPECT_EQ(bytes.find("\x1b]"), std::string::npos);
     }

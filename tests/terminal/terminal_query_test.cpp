@@ -63,21 +63,29 @@ TEST(TerminalQuery, TheModeReportTellsWhetherFramesMayBeBracketed) {
   }
 }
 
-TEST(TerminalQuery, APaletteReportTellsThatThePaletteMayBeSet) {
+// The colours the terminal reports are what it gets back at the end; nothing else in a
+// reply reaches what is sent back.
+TEST(TerminalQuery, ThePaletteReportsAreWhatIsGivenBack) {
   const std::string kAttributes = "\x1b[?62;22c";
   struct Case {
     const char* what;
     std::string replies;
-    bool palette;
+    std::string codes;
   };
   const Case kCases[] = {
-      {"xterm, ended by ST", "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\" + kAttributes, true},
-      {"ended by BEL", "\x1b]4;1;rgb:aa/00/00\a" + kAttributes, true},
-      {"cut off", "\x1b]4;1;rgb:cdcd/00", false},
-      {"another colour's report", "\x1b]4;2;rgb:0000/cdcd/0000\x1b\\" + kAttributes, false},
-      {"attributes only", kAttributes, false},
+      {"xterm, ended by ST", "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\" + kAttributes,
+       "\x1b]4;1;rgb:cdcd/0000/0000\a"},
+      {"ended by BEL", "\x1b]4;1;rgb:aa/00/00\a" + kAttributes, "\x1b]4;1;rgb:aa/00/00\a"},
+      {"rxvt-unicode's lone Esc", "\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[?2026;0$y" + kAttributes,
+       "\x1b]4;1;rgb:cdcd/0000/0000\a"},
+      {"several", "\x1b]4;0;rgb:00/00/00\a\x1b]4;15;rgb:ff/ff/ff\a",
+       "\x1b]4;0;rgb:00/00/00\a\x1b]4;15;rgb:ff/ff/ff\a"},
+      {"cut off", "\x1b]4;1;rgb:cdcd/00", ""},
+      {"a colour beyond the sixteen", "\x1b]4;16;rgb:00/00/00\a", ""},
+      {"a spec that could end the code", "\x1b]4;1;rgb:00/00/00;2;?\a", ""},
+      {"attributes only", kAttributes, ""},
   };
-  for (const auto& c : kCases) EXPECT_EQ(AnswersPaletteColour(c.replies), c.palette) << c.what;
+  for (const auto& c : kCases) EXPECT_EQ(OwnPaletteCodes(c.replies), c.codes) << c.what;
 }
 
 TEST(TerminalQuery, ThePaletteDecidesTheDisplay) {
@@ -110,7 +118,7 @@ TEST(TerminalQuery, ThePaletteDecidesTheDisplay) {
     TerminalFacts f;
     f.term = c.term;
     f.colours = 8;
-    f.answeredPaletteColour = c.answered;
+    if (c.answered) f.ownPaletteCodes = "\x1b]4;1;rgb:cdcd/0000/0000\a";
     f.linuxConsole = c.console;
     f.tmux = c.tmux;
     f.answeredDirectColour = c.direct;
@@ -126,7 +134,10 @@ TEST(TerminalQuery, TheQueryAsksForTheModeAlwaysAndForColourWhenWorthIt) {
   EXPECT_NE(StartupQuery(false).find("\x1b[?2026$p"), std::string::npos);
   EXPECT_EQ(StartupQuery(false).find("\x1bP$qm"), std::string::npos);
   EXPECT_EQ(StartupQuery(false).find("\x1b]4;"), std::string::npos);
-  EXPECT_NE(StartupQuery(true).find("\x1b]4;1;?\x1b\\"), std::string::npos);
+  for (int n = 0; n < 16; ++n) {
+    const std::string ask = "\x1b]4;" + std::to_string(n) + ";?\a";
+    EXPECT_NE(StartupQuery(true).find(ask), std::string::npos) << n;
+  }
   EXPECT_NE(StartupQuery(true).find("\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"), std::string::npos);
   EXPECT_TRUE(StartupQuery(true).ends_with("\x1b[c"));
 }
