@@ -195,6 +195,10 @@ void FrameRenderer::drawRun(std::string& body, const CellLook& drawn, std::size_
   // At the terminal's last column the cursor waits to wrap; where it goes next is the
   // terminal's business, so it counts as unknown.
   cursorColumn_ = column + n < columns_ ? column + n : -1;
+  // libvterm (the terminal inside Vim and Neovim) takes a repeat that stops short of the
+  // last column as one that wrote there, and wraps the next character onto the next row;
+  // the next change is reached by a move, which puts that right.
+  if (way == Way::kRepeat && cursorColumn_ == columns_ - 1) cursorColumn_ = -1;
   if (cursorColumn_ < 0) cursorRow_ = -1;
 }
 
