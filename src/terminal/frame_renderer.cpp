@@ -197,6 +197,10 @@ void FrameRenderer::drawRun(std::string& body, const CellLook& drawn, std::size_
   // At the terminal's last column the cursor waits to wrap; where it goes next is the
   // terminal's business, so it counts as unknown.
   cursorColumn_ = column + n < columns_ ? column + n : -1;
+  // libvterm (the terminal inside Vim and Neovim) takes a repeat that stops short of the
+  // last column as one that wrote there, and wraps the next character onto the next row;
+  // the next change is reached by a move, which puts that right.
+  if (way == Way::kRepeat && cursorColumn_ == columns_ - 1) cursorColumn_ = -1;
   if (cursorColumn_ < 0) cursorRow_ = -1;
 }
 
@@ -273,12 +277,12 @@ void FrameRenderer::workOutAttributeLooks(const pc::Video& video) {
 // looks unchanged; only the others need their look worked out.
 bool FrameRenderer::looksUnchanged(pc::Cell before, pc::Cell now) const {
   const GlyphKind kind = glyphKinds_[now.ch];
+  // A blank in the ink's colour takes its ground from its ink, which no key tells. Two
+  // bytes look alike in one attribute only where their glyphs are equal in every part:
+  // a full block sent as a blank is sent as the same character as a blank, yet shows
+  // another ground.
   if (kind == kInkBlank) return false;
-  if (now.ch != before.ch) {
-    const Glyph& glyph = glyphs_.of(now.ch);
-    const Glyph& was = glyphs_.of(before.ch);
-    if (glyph.code != was.code || glyph.alternate != was.alternate) return false;
-  }
+  if (now.ch != before.ch && glyphs_.of(now.ch) != glyphs_.of(before.ch)) return false;
   const auto& keys = keys_[kind];
   return keys[now.attr] == keys[before.attr];
 }

@@ -16,6 +16,8 @@ struct Glyph {
   bool alternate = false;
   // A full block where Unicode is not sent: a blank in the ink's colour.
   bool inkBlank = false;
+  // Two bytes of equal glyphs show alike in every attribute.
+  friend bool operator==(const Glyph&, const Glyph&) = default;
 };
 
 class GlyphSet {

@@ -1,0 +1,105 @@
+// A screen left for another and come back to shows exactly as it did, cell for cell, in
+// a UTF-8 locale and in one without it (where full blocks are blanks in their ink's
+// colour and frames go through the alternate character set), at 24-bit and 256 colours.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/screens.h"
+#include "support/pty_session.h"
+#include "terminal/seen_screen.h"
+
+namespace zz::e2e {
+namespace {
+
+using testing::EmulatedTerminal;
+using testing::PtyOptions;
+using testing::PtySession;
+using namespace std::chrono_literals;
+
+bool ShowsGallery(const EmulatedTerminal& s) {
+  return s.find(1, "QZ Color Gallery") > 0 && s.find(3, "Gallery Selection: ") > 0;
+}
+
+bool ShowsSavePrompt(const EmulatedTerminal& s) {
+  return s.find(8, "Save QZ0.CFG (Y/N/Oops)") > 0;
+}
+
+testing::ScreenCells Seen(const EmulatedTerminal& s) {
+  return testing::CellsOf(s, s.rows(), s.columns());
+}
+
+// Reads output until none has come for a while, so that the screen is whole.
+void Settle(PtySession& session) {
+  std::size_t size = 0;
+  do {
+    size = session.outputSize();
+    session.pump(150ms);
+  } while (session.outputSize() != size);
+}
+
+using Recogniser = bool (*)(const EmulatedTerminal&);
+
+// From the main menu to a screen, away from it and back.
+struct Road {
+  const char* name;
+  const char* toStart;  // typed in the main menu
+  Recogniser start;
+  // Typed there before the round trip, so that the screen is not the one it opens with.
+  const char* prepare;
+  const char* away;
+  Recogniser there;
+  const char* inside;  // typed there, after it shows
+  const char* back;
+};
+
+TEST(RoundTrips, LeaveTheScreenAsItWas) {
+  const Road kRoads[] = {
+      {"selector, palette selector, selector", "\r", ShowsColourSelector, "\x1b[C\x1b[B", "p",
+       ShowsPaletteSelector, "\x1b[B\x1b[B", "\x1b"},
+      {"selector, save prompt, Oops", "\r", ShowsColourSelector, "\x1b[C\x1b[C", "\x1b",
+       ShowsSavePrompt, "", "o"},
+      {"gallery, palette selector, gallery", "p", ShowsGallery, " ", "p", ShowsPaletteSelector,
+       "\x1b[B", "\x1b"},
+  };
+  const struct {
+    const char* lang;
+    const char* colourTerm;
+  } kTerminals[] = {{"C", "truecolor"}, {"C", ""}, {"C.UTF-8", "truecolor"}, {"C.UTF-8", ""}};
+  for (const Road& road : kRoads) {
+    for (const auto& t : kTerminals) {
+      SCOPED_TRACE(std::string(road.name) + ", LANG=" + t.lang +
+                   (*t.colourTerm != 0 ? ", 24-bit" : ", 256 colours"));
+      PtyOptions options;
+      options.environment = {{"TERM", "xterm-256color"}, {"LANG", t.lang}};
+      if (*t.colourTerm != 0) options.environment.emplace_back("COLORTERM", t.colourTerm);
+      PtySession session(options);
+      const auto& s = session.screen();
+      ASSERT_TRUE(session.waitFor([](auto& u) { return MenuWithHighlightOn(u, 1); })) << s.dump();
+      session.type(road.toStart);
+      ASSERT_TRUE(session.waitFor(road.start)) << s.dump();
+      session.type(road.prepare);
+      Settle(session);
+      ASSERT_TRUE(road.start(s)) << s.dump();
+      const testing::ScreenCells before = Seen(s);
+
+      session.type(road.away);
+      ASSERT_TRUE(session.waitFor(road.there)) << s.dump();
+      if (*road.inside != 0) {
+        session.type(road.inside);
+        Settle(session);
+      }
+      session.type(road.back);
+      ASSERT_TRUE(session.waitFor(road.start)) << s.dump();
+      // Waits for the screen to come back whole; what differs once it stays is the fault.
+      session.waitFor([&](auto& u) { return !FirstSeenDifference(before, Seen(u)); }, 3s);
+      Settle(session);
+      if (const auto difference = FirstSeenDifference(before, Seen(s)))
+        ADD_FAILURE() << "after the round trip " << difference->what << " (before against now)\n"
+                      << s.dump();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zz::e2e
