@@ -34,11 +34,14 @@ struct Case {
   bool blinkLightsBackground = false;
   // Off: a terminal without rep, ech and bce.
   bool terminalHelps = true;
+  // The terminal's own colours set from the palette registers.
+  TerminalPalette palette = TerminalPalette::kNone;
 };
 
 OutputRules RulesOf(const Case& c) {
   OutputRules rules = OutputRules::OfDepth(c.depth);
   rules.blinkLightsBackground = c.blinkLightsBackground;
+  rules.palette = c.palette;
   if (c.chars != Chars::kUnicode) {
     rules.unicode = false;
     if (c.chars == Chars::kAsciiWithLines) {
@@ -146,6 +149,10 @@ TEST(FrameUpdates, ShowWhatAWholeRepaintShows) {
       {"line drawing, monochrome", Chars::kAsciiWithLines, ColourDepth::kMonochrome},
       {"line drawing, console", Chars::kAsciiWithLines, ColourDepth::k16, true},
       {"ASCII alone, 256", Chars::kAsciiOnly, ColourDepth::k256},
+      {"Unicode, the terminal's palette", Chars::kUnicode, ColourDepth::k16, false, true,
+       TerminalPalette::kXterm},
+      {"line drawing, the terminal's palette, no rep, ech or bce", Chars::kAsciiWithLines,
+       ColourDepth::k16, false, false, TerminalPalette::kXterm},
       {"Unicode, 256, no rep, ech or bce", Chars::kUnicode, ColourDepth::k256, false, false},
       {"line drawing, 16, no rep, ech or bce", Chars::kAsciiWithLines, ColourDepth::k16, false,
        false},
