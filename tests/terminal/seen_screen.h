@@ -12,7 +12,8 @@ namespace zz::testing {
 
 inline bool SameColour(const ScreenColour& a, const ScreenColour& b) {
   if (a.isDefault != b.isDefault || a.indexed != b.indexed) return false;
-  return a.indexed ? a.index == b.index : a.rgbIs(b.r, b.g, b.b);
+  // An indexed colour also shows what the terminal's palette makes of it.
+  return (!a.indexed || a.index == b.index) && a.rgbIs(b.r, b.g, b.b);
 }
 
 inline bool SeenAlike(const ScreenCell& a, const ScreenCell& b) {
