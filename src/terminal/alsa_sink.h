@@ -1,7 +1,8 @@
 #pragma once
 // ALSA's default playback device as a sound sink. The library is loaded when sound is
-// first needed, so the program runs where ALSA is missing; its error messages are
-// silenced, since they would land on the program's screen.
+// first needed, and only in the tone child, so the program runs where ALSA is missing and
+// never holds the library's memory; its error messages are silenced, since they would
+// land on the program's screen.
 #include <memory>
 
 #include "terminal/tone_player.h"

@@ -11,29 +11,37 @@ void SpeakerSound::decide(const pc::Speaker& speaker) {
     way_ = Way::kConsole;
     return;
   }
-  if (auto sink = MakeAlsaSink(); sink && sink->open()) {
-    player_ = std::make_unique<TonePlayer>(std::move(sink));
-    way_ = Way::kPlayer;
-    return;
+  child_ = ToneChild::Start(MakeAlsaSink);
+  way_ = child_ ? Way::kChild : Way::kBell;
+}
+
+void SpeakerSound::playInChild(const pc::Speaker& speaker, bool on, Clock::time_point now) {
+  if (child_->alive(now)) {
+    if (on) {
+      child_->start(speaker.frequencyHz(), now);
+    } else {
+      child_->stop(now);
+    }
   }
+  if (child_->alive(now)) return;
+  // The child is gone, or could not take the command: the bell from now on. The beep
+  // under way, if any, has not been heard, so the bell rings for its next tone.
+  child_.reset();
   way_ = Way::kBell;
+  bell_ = BellGate{};
+  sounding_ = false;
 }
 
 void SpeakerSound::changed(const pc::Speaker& speaker, Clock::time_point now) {
   const bool on = speaker.on && speaker.divisor != 0;
   if (on && way_ == Way::kUndecided) decide(speaker);
+  if (way_ == Way::kChild) playInChild(speaker, on, now);
   switch (way_) {
     case Way::kUndecided:
+    case Way::kChild:
       break;
     case Way::kConsole:
       ConsoleTone(tty_.out(), on ? speaker.divisor : 0);
-      break;
-    case Way::kPlayer:
-      if (on) {
-        player_->start(speaker.frequencyHz(), now);
-      } else {
-        player_->stop(now);
-      }
       break;
     case Way::kBell:
       if (on && !sounding_ && bell_.toneStarts(now)) tty_.writeAll(kBell);
@@ -45,15 +53,15 @@ void SpeakerSound::changed(const pc::Speaker& speaker, Clock::time_point now) {
 
 void SpeakerSound::silence(Clock::time_point now) {
   if (way_ == Way::kConsole) ConsoleTone(tty_.out(), 0);
-  if (way_ == Way::kPlayer) player_->stop(now);
+  if (way_ == Way::kChild) child_->stop(now);
   if (way_ == Way::kBell) bell_.toneStops(now);
   sounding_ = false;
 }
 
 void SpeakerSound::shutdown(Clock::time_point now) {
   silence(now);
-  player_.reset();
-  if (way_ == Way::kPlayer) way_ = Way::kUndecided;  // a later tone would choose again
+  child_.reset();
+  if (way_ == Way::kChild) way_ = Way::kUndecided;  // a later tone would choose again
 }
 
 }  // namespace zz::terminal

@@ -1,14 +1,15 @@
 #pragma once
 // The machine's speaker made audible: on a Linux console through the console's own tone,
 // elsewhere through the sound system (ALSA's default device, which also reaches PipeWire
-// and PulseAudio), and where there is no sound device through the terminal bell. The way
-// is chosen at the first tone.
+// and PulseAudio) played by a tone child process, and where there is no sound device, or
+// the child cannot make the sound in time, through the terminal bell. The way is chosen at
+// the first tone; the bell takes over from the child whenever the child is gone.
 #include <chrono>
 #include <memory>
 
 #include "pc/speaker.h"
 #include "terminal/bell_gate.h"
-#include "terminal/tone_player.h"
+#include "terminal/tone_child.h"
 #include "terminal/tty.h"
 
 namespace zz::terminal {
@@ -27,13 +28,15 @@ class SpeakerSound {
   void shutdown(Clock::time_point now);
 
  private:
-  enum class Way { kUndecided, kConsole, kPlayer, kBell };
+  enum class Way { kUndecided, kConsole, kChild, kBell };
   void decide(const pc::Speaker& speaker);
+  // Tells the child; the bell takes over when the child is gone.
+  void playInChild(const pc::Speaker& speaker, bool on, Clock::time_point now);
 
   const Tty& tty_;
   bool linuxConsole_;
   Way way_ = Way::kUndecided;
-  std::unique_ptr<TonePlayer> player_;
+  std::unique_ptr<ToneChild> child_;
   BellGate bell_;
   bool sounding_ = false;
 };

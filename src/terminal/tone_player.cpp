@@ -12,8 +12,8 @@ constexpr std::chrono::milliseconds kLinger{20};
 constexpr std::chrono::milliseconds kPoll{5};
 }  // namespace
 
-TonePlayer::TonePlayer(std::unique_ptr<PcmSink> sink)
-    : sink_(std::move(sink)), thread_([this] { run(); }) {}
+TonePlayer::TonePlayer(std::unique_ptr<PcmSink> sink, std::function<void()> toneWritten)
+    : sink_(std::move(sink)), toneWritten_(std::move(toneWritten)), thread_([this] { run(); }) {}
 
 TonePlayer::~TonePlayer() {
   {
@@ -81,11 +81,11 @@ void TonePlayer::run() {
     if (tone.track.finished()) {
       const std::int64_t over = tone.track.overshoot();
       tones_.pop_front();
-      if (over > 0 && deviceOpen_) {
-        lock.unlock();
-        sink_->unwrite(over);
-        lock.lock();
-      }
+      const bool takeBack = over > 0 && deviceOpen_;
+      lock.unlock();
+      if (takeBack) sink_->unwrite(over);
+      if (toneWritten_) toneWritten_();
+      lock.lock();
       continue;
     }
     if (!deviceOpen_) {

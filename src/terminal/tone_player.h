@@ -1,13 +1,14 @@
 #pragma once
-// Plays the speaker's tones through a sound device on a thread of its own, so that the
-// program never waits for sound. A tone starts when the speaker is switched on; how long
-// it lasts is known only when it is switched off, so the player keeps only a little ahead
-// of real time while a tone is open, and takes back what it wrote beyond the tone's end
-// where the device allows.
+// Plays the speaker's tones through a sound device on a thread of its own (in the tone
+// child), so that nothing waits for the device. A tone starts when the speaker is switched on; how
+// long it lasts is known only when it is switched off, so the player keeps only a little ahead of
+// real time while a tone is open, and takes back what it wrote beyond the tone's end where the
+// device allows.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -37,7 +38,9 @@ class TonePlayer {
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kLead{30};
 
-  explicit TonePlayer(std::unique_ptr<PcmSink> sink);
+  // toneWritten, when given, is called on the player's thread each time a tone whose end
+  // was known has been written out in full.
+  explicit TonePlayer(std::unique_ptr<PcmSink> sink, std::function<void()> toneWritten = {});
   TonePlayer(const TonePlayer&) = delete;
   TonePlayer& operator=(const TonePlayer&) = delete;
   // Stops at once: an open tone ends now.
@@ -61,6 +64,7 @@ class TonePlayer {
   std::int64_t samplesIn(Clock::duration d) const;
 
   std::unique_ptr<PcmSink> sink_;
+  std::function<void()> toneWritten_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Tone> tones_;

@@ -1,0 +1,243 @@
+// A broken sound set-up costs the program nothing: the tones are made by a child process
+// that the program bounds and kills, so keys, signals and the program's memory never
+// depend on the sound library. The beeps fall back to the terminal bell.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/screens.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace zz::e2e {
+namespace {
+
+using testing::PtyOptions;
+using testing::PtySession;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+std::string FirstLine(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// A number field of /proc/<pid>/status, in kB; -1 when there is none.
+long StatusKb(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+// The program's processes, found by the directory they run in: the program itself (the
+// one whose parent is not among them) and its children.
+struct Processes {
+  pid_t program = -1;
+  std::vector<pid_t> children;
+};
+
+Processes Find(const fs::path& directory) {
+  std::vector<std::pair<pid_t, pid_t>> found;  // pid, parent
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code error;
+    if (fs::read_symlink(entry.path() / "cwd", error) != directory) continue;
+    const std::string stat = FirstLine(entry.path() / "stat");
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) continue;
+    std::istringstream rest(stat.substr(nameEnd + 2));
+    std::string state;
+    pid_t parent = -1;
+    rest >> state >> parent;
+    found.emplace_back(std::stoi(name), parent);
+  }
+  Processes p;
+  for (const auto& [pid, parent] : found) {
+    const bool parentHere =
+        std::any_of(found.begin(), found.end(), [&](auto& f) { return f.first == parent; });
+    if (!parentHere && FirstLine(fs::path("/proc") / std::to_string(pid) / "comm") == "zurazore")
+      p.program = pid;
+  }
+  for (const auto& [pid, parent] : found)
+    if (parent == p.program) p.children.push_back(pid);
+  return p;
+}
+
+// A child that still runs (not ended and waiting to be reaped).
+bool Running(pid_t pid) {
+  const std::string stat = FirstLine(fs::path("/proc") / std::to_string(pid) / "stat");
+  const auto nameEnd = stat.rfind(')');
+  return nameEnd != std::string::npos && stat.size() > nameEnd + 2 && stat[nameEnd + 2] != 'Z';
+}
+
+void OpenPaletteSelector(PtySession& session) {
+  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }));
+  session.type("p");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsPaletteSelector(s); }))
+      << session.screen().dump();
+}
+
+// The tones of a beep as a sound device received them: 16-bit mono samples at 48 kHz,
+// which ALSA's file plugin writes out.
+constexpr int kRate = 48000;
+
+std::vector<std::int16_t> Samples(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// The tones one after the other, by the frequency of each stretch of 10 ms (from its
+// rising edges), nearest of the given ones; stretches of none of them are left out.
+std::vector<double> ToneSequence(const std::vector<std::int16_t>& s, std::vector<double> tones) {
+  std::vector<double> sequence;
+  constexpr std::size_t kStretch = kRate / 100;
+  for (std::size_t from = 0; from + kStretch <= s.size(); from += kStretch) {
+    std::vector<std::size_t> rises;
+    for (std::size_t i = from + 1; i < from + kStretch; ++i)
+      if (s[i - 1] < 0 && s[i] >= 0) rises.push_back(i);
+    if (rises.size() < 2) continue;
+    const double hz = static_cast<double>(rises.size() - 1) * kRate /
+                      static_cast<double>(rises.back() - rises.front());
+    for (double tone : tones) {
+      if (std::abs(hz - tone) < 10 && (sequence.empty() || sequence.back() != tone))
+        sequence.push_back(tone);
+    }
+  }
+  return sequence;
+}
+
+// With a sound device (ALSA's file plugin, which writes what it plays into a file), the
+// tones reach it and the bell stays silent.
+TEST(Sound, TonesReachTheSoundDevice) {
+#ifndef ZZ_HAVE_ALSA
+  GTEST_SKIP() << "built without ALSA";
+#else
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) GTEST_SKIP() << "no ALSA library on this system";
+  dlclose(alsa);
+  testing::TempDir device;
+  const fs::path played = device / "played.raw";
+  device.write("asound.conf", "pcm.!default {\n type file\n slave.pcm { type null }\n file \"" +
+                                  played.string() + "\"\n format \"raw\"\n}\n");
+  PtyOptions options;
+  options.environment.emplace_back("ALSA_CONFIG_PATH", (device / "asound.conf").string());
+  PtySession session(options);
+  OpenPaletteSelector(session);
+  session.type("x");  // 1000, 1600 and 1000 Hz, one tick each
+  // The file is whole once the device is closed, a moment after the last tone.
+  std::uintmax_t size = 0;
+  for (const auto until = Clock::now() + 3s; Clock::now() < until;) {
+    session.pump(100ms);
+    std::error_code error;
+    const std::uintmax_t now = fs::file_size(played, error);
+    if (!error && now > 0 && now == size) break;
+    size = error ? 0 : now;
+  }
+  const auto samples = Samples(played);
+  const double tick = 65536.0 / 1193182;
+  EXPECT_GT(static_cast<double>(samples.size()) / kRate, 2 * tick);
+  EXPECT_LT(static_cast<double>(samples.size()) / kRate, 4 * tick);
+  const double low = 1193182.0 / (1190000 / 1000), high = 1193182.0 / (1190000 / 1600);
+  EXPECT_EQ(ToneSequence(samples, {low, high}), (std::vector<double>{low, high, low}));
+  EXPECT_EQ(session.screen().bells(), 0);
+  session.type("\x1b");
+  EXPECT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }, 2s));
+#endif
+}
+
+// The sound library reads its configuration from /dev/zero: without a bound it eats
+// memory and processor time for ever.
+TEST(Sound, EndlessConfigurationCostsTheProgramNothing) {
+  PtyOptions options;
+  options.environment.emplace_back("ALSA_CONFIG_PATH", "/dev/zero");
+  PtySession session(options);
+  OpenPaletteSelector(session);
+  const Processes before = Find(session.directory());
+  ASSERT_GT(before.program, 0);
+  const long startKb = StatusKb(before.program, "VmHWM");
+
+  session.type("x");  // a key without a function: three tones
+  session.pump(300ms);
+  const auto esc = Clock::now();
+  session.type("\x1b");
+  EXPECT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }, 2s))
+      << "Esc after the beep";
+  EXPECT_LT(Clock::now() - esc, 2s);
+
+  // Whatever the sound set-up does, the child that tried it is bounded and then gone.
+  session.pump(2500ms);
+  const Processes after = Find(session.directory());
+  ASSERT_EQ(after.program, before.program);
+  for (pid_t child : after.children) EXPECT_FALSE(Running(child)) << "tone child " << child;
+  const long peakKb = StatusKb(after.program, "VmHWM");
+  EXPECT_LT(peakKb, startKb + 4 * 1024) << "the program's own peak memory, kB";
+  EXPECT_LT(session.cpuSeconds(), 1.0);
+
+  // The next beep rings the terminal bell instead.
+  session.type("p");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsPaletteSelector(s); }));
+  const int bells = session.screen().bells();
+  session.type("x");
+  EXPECT_TRUE(session.waitFor([&](auto& s) { return s.bells() > bells; }, 2s));
+  session.type("\x1b");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }, 2s));
+  session.type("\x03");
+  const auto status = session.waitExit(2s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 130);
+}
+
+// The configuration is a FIFO that nobody writes: opening it blocks for ever.
+TEST(Sound, BlockedConfigurationLeavesKeysAndSignalsWorking) {
+  testing::TempDir fifoDir;
+  const fs::path fifo = fifoDir / "asound.conf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PtyOptions options;
+  options.environment.emplace_back("ALSA_CONFIG_PATH", fifo.string());
+  PtySession session(options);
+  OpenPaletteSelector(session);
+  session.type("x");
+  session.pump(300ms);
+  session.type("\x1b");
+  EXPECT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }, 2s))
+      << "Esc after the beep";
+  session.type("p");
+  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsPaletteSelector(s); }, 2s));
+  session.type("x");
+  session.pump(100ms);
+
+  const auto sent = Clock::now();
+  session.signal(SIGTERM);
+  const auto status = session.waitExit(2s);
+  ASSERT_TRUE(status.has_value()) << "SIGTERM during a blocked sound set-up";
+  EXPECT_LT(Clock::now() - sent, 2s);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+  EXPECT_TRUE(session.modesAsAtStart());
+}
+
+}  // namespace
+}  // namespace zz::e2e
