@@ -28,6 +28,12 @@ bool InsideMultiplexer(const TerminalFacts& f) {
   return f.tmux || f.screen || f.term.starts_with("tmux") || f.term.starts_with("screen");
 }
 
+// GNU screen: STY says so. An entry of screen's outside tmux (over ssh from a window of
+// either, say) is taken for screen's too, since screen draws less than tmux.
+bool InsideScreen(const TerminalFacts& f) {
+  return f.screen || (f.term.starts_with("screen") && !f.tmux);
+}
+
 // Terminals that show sixteen colours (SGR 90 to 97 and 100 to 107) even where their
 // terminfo entry counts eight.
 bool ShowsSixteen(const TerminalFacts& f) {
@@ -45,15 +51,33 @@ bool NamedDirectColour(const TerminalFacts& f) {
 ColourDepth DepthOf(const TerminalFacts& f) {
   // The Linux console takes the 16 colours; it turns anything finer into them anyway.
   if (f.linuxConsole || IsLinuxConsoleName(f.term)) return ColourDepth::k16;
-  if (f.colourTerm == "truecolor" || f.colourTerm == "24bit") return ColourDepth::kTrueColour;
-  if (f.directColour || f.colours >= (1 << 24)) return ColourDepth::kTrueColour;
-  if (NamedDirectColour(f) || f.answeredDirectColour) return ColourDepth::kTrueColour;
+  const bool direct = f.colourTerm == "truecolor" || f.colourTerm == "24bit" || f.directColour ||
+                      f.colours >= (1 << 24) || NamedDirectColour(f) || f.answeredDirectColour;
+  // GNU screen (4.x) has no 24-bit colour and takes the parts of one for other colours,
+  // whatever the outer terminal's COLORTERM or the entry claims.
+  if (direct && !InsideScreen(f)) return ColourDepth::kTrueColour;
   if (f.colours >= 256) return ColourDepth::k256;
   if (f.colours >= 16) return ColourDepth::k16;
   // Without a terminfo entry, any terminal but a dumb one has the eight ANSI colours.
   const bool eight = f.colours >= 8 || (f.colours < 0 && !f.term.empty() && f.term != "dumb");
   if (eight) return ShowsSixteen(f) ? ColourDepth::k16 : ColourDepth::k8;
   return ColourDepth::kMonochrome;
+}
+
+// The last character repeated (REP), where the entry names it: GNU screen has no REP, nor
+// has JetBrains' terminal (named outside a multiplexer only: inside one the name is the
+// outer terminal's). tmux before 3.5 and most terminals repeat only ASCII characters,
+// which is all the renderer repeats.
+bool Repeats(const TerminalFacts& f) {
+  if (!f.repeat || InsideScreen(f)) return false;
+  return InsideMultiplexer(f) || !f.terminalEmulator.starts_with("JetBrains");
+}
+
+// A clear in the present background, where the entry says so (bce): GNU screen clears so
+// only with its bce option, off unless the user turned it on, which only screen's own
+// entries of that kind (screen-bce) tell; an outer terminal's entry says nothing of it.
+bool ClearsInBackground(const TerminalFacts& f) {
+  return f.backColourErase && (!InsideScreen(f) || f.term.starts_with("screen"));
 }
 
 }  // namespace
@@ -76,8 +100,8 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
     o.leaveAlternate = facts.leaveAlternate;
     c.enableAlternate = facts.enableAlternate;
   }
-  o.backColourErase = facts.backColourErase;
-  o.repeat = facts.repeat;
+  o.backColourErase = ClearsInBackground(facts);
+  o.repeat = Repeats(facts);
   o.eraseCharacters = facts.eraseCharacters;
   c.keypadOn = facts.keypadOn;
   c.keypadOff = facts.keypadOff;
