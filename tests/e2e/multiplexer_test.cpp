@@ -1,0 +1,305 @@
+// The program inside the real tmux and GNU screen, with the entries people give them: the
+// multiplexer runs as the client of an emulated terminal (the outer terminal), and at every
+// stop of a typical road what it draws there is, cell for cell, what the same road shows
+// when the program runs in the emulated terminal itself. A multiplexer keeps a grid of its
+// own and implements less than many entries claim, so only what it really draws counts.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace zz::e2e {
+namespace {
+
+using testing::EmulatedTerminal;
+using testing::PtyOptions;
+using testing::PtySession;
+using testing::ScreenCell;
+using testing::ScreenColour;
+using testing::TempDir;
+using namespace std::chrono_literals;
+
+// Multiplexers start slowly when the machine is busy; the road has many stops.
+constexpr auto kStopTimeout = 60s;
+
+bool OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Runs a command with its output thrown away and waits for it.
+void RunQuietly(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+enum class Kind { kTmux, kScreen };
+
+// The outer terminal: an xterm as the emulated terminal implements it.
+constexpr const char* kOuterTerm = "xterm-256color";
+
+struct Stack {
+  Kind kind;
+  const char* setting;  // tmux's default-terminal, screen's term
+  // The TERM the program gets. Given "screen", GNU screen names the entry screen.<the
+  // outer TERM> where one is installed (ncurses has screen.xterm-256color), else screen,
+  // as under most other terminals; that case is made with env.
+  const char* term;
+  const char* lang;
+};
+
+void PrintTo(const Stack& stack, std::ostream* out) {
+  *out << (stack.kind == Kind::kTmux ? "tmux" : "screen") << " with " << stack.setting << ", TERM "
+       << stack.term << ", LANG " << stack.lang;
+}
+
+// One multiplexer of its own for a test: a private socket and configuration in a
+// directory of its own, so that nothing of a user's setup is touched and tests run side
+// by side. It is ended with the test, whatever the program did.
+class Multiplexer {
+ public:
+  Multiplexer(const Stack& stack, const std::filesystem::path& workDirectory) : stack_(stack) {
+    const std::string dir = own_.str();
+    if (stack.kind == Kind::kTmux) {
+      // No status line, so that the pane has the window's 25 rows; a short escape-time,
+      // so that a lone Esc reaches the program soon (the road types nothing until it did).
+      own_.write("tmux.conf", std::string("set -g status off\n"
+                                          "set -g escape-time 10\n"
+                                          "set -g destroy-unattached on\n"
+                                          "set -g default-terminal ") +
+                                  stack.setting + "\n");
+      socket_ = dir + "/tmux.socket";
+      wrapper_ = {"tmux",
+                  "-S",
+                  socket_,
+                  "-f",
+                  dir + "/tmux.conf",
+                  "new-session",
+                  "-c",
+                  workDirectory.string()};
+    } else {
+      // The system's screenrc is left out too: only these settings and screen's defaults.
+      own_.write("screenrc",
+                 std::string("term ") + stack.setting + "\nstartup_message off\nautodetach off\n");
+      screenDir_ = dir + "/sockets";
+      std::filesystem::create_directory(screenDir_);
+      chmod(screenDir_.c_str(), 0700);
+      wrapper_ = {"screen", "-c", dir + "/screenrc", "-S", "zz"};
+      const std::string chosen = std::string_view(stack.setting) == "screen"
+                                     ? std::string("screen.") + kOuterTerm
+                                     : stack.setting;
+      if (chosen != stack.term)
+        wrapper_.insert(wrapper_.end(), {"env", "TERM=" + std::string(stack.term)});
+    }
+  }
+  ~Multiplexer() {
+    if (stack_.kind == Kind::kTmux) {
+      RunQuietly({"tmux", "-S", socket_, "kill-server"});
+    } else {
+      RunQuietly({"env", "SCREENDIR=" + screenDir_, "screen", "-S", "zz", "-X", "quit"});
+    }
+  }
+  Multiplexer(const Multiplexer&) = delete;
+  Multiplexer& operator=(const Multiplexer&) = delete;
+
+  PtyOptions options() const {
+    PtyOptions o;
+    o.environment = {{"TERM", kOuterTerm}, {"LANG", stack_.lang}};
+    if (stack_.kind == Kind::kScreen) {
+      o.environment.emplace_back("SCREENDIR", screenDir_);
+      o.environment.emplace_back("SYSSCREENRC", "/dev/null");
+    }
+    o.wrapper = wrapper_;
+    return o;
+  }
+
+ private:
+  Stack stack_;
+  TempDir own_;
+  std::string socket_;
+  std::string screenDir_;
+  std::vector<std::string> wrapper_;
+};
+
+bool SameColour(const ScreenColour& a, const ScreenColour& b) {
+  return a.isDefault == b.isDefault && (a.isDefault || (a.r == b.r && a.g == b.g && a.b == b.b));
+}
+
+// What a person sees of a cell: its glyph, its ground (not under a full block, which
+// covers it) and the ink of anything but a blank.
+bool LookAlike(const ScreenCell& a, const ScreenCell& b) {
+  if (a.glyph != b.glyph || a.reverse != b.reverse) return false;
+  if (a.glyph != U'\u2588' && !SameColour(a.bg, b.bg)) return false;
+  return a.glyph == U' ' || (SameColour(a.fg, b.fg) && a.bold == b.bold);
+}
+
+std::string Describe(const ScreenColour& c) {
+  if (c.isDefault) return "default";
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  return text;
+}
+
+std::string Describe(const ScreenCell& c) {
+  return "'" + testing::Utf8(c.glyph) + "' on " + Describe(c.bg) + " in " + Describe(c.fg) +
+         (c.bold ? " bold" : "") + (c.reverse ? " reverse" : "");
+}
+
+// The cells where the two screens look different, the first few of them described.
+std::string Differences(const EmulatedTerminal& expected, const EmulatedTerminal& got) {
+  std::string out;
+  int count = 0;
+  for (int row = 1; row <= expected.rows(); ++row) {
+    for (int column = 1; column <= expected.columns(); ++column) {
+      const ScreenCell e = expected.cell(row, column);
+      const ScreenCell g = got.cell(row, column);
+      if (LookAlike(e, g)) continue;
+      if (++count <= 8) {
+        out += "  row " + std::to_string(row) + " column " + std::to_string(column) +
+               ": expected " + Describe(e) + ", shown " + Describe(g) + "\n";
+      }
+    }
+  }
+  if (count == 0) return {};
+  return std::to_string(count) + " cells differ\n" + out + "expected:\n" + expected.dump() +
+         "shown:\n" + got.dump();
+}
+
+struct Step {
+  const char* what;
+  const char* keys;
+  bool paletteOnly = false;  // only where the display has palette registers
+};
+
+// main menu; 3; Enter; Right x3, Down x2; Enter; P, Down, Right, Esc; Esc to the save
+// prompt; O; Esc; N; P to the gallery; Space x2.
+constexpr Step kRoad[] = {
+    {"the main menu", ""},
+    {"3: QZ3.CFG", "3"},
+    {"Enter: the colour selector", "\r"},
+    {"Right", "\x1b[C"},
+    {"Right", "\x1b[C"},
+    {"Right", "\x1b[C"},
+    {"Down", "\x1b[B"},
+    {"Down", "\x1b[B"},
+    {"Enter: the next element", "\r"},
+    {"P: the palette selector", "p", true},
+    {"Down in the palette selector", "\x1b[B", true},
+    {"Right in the palette selector", "\x1b[C", true},
+    {"Esc: back to the colour selector", "\x1b", true},
+    {"Esc: the save prompt", "\x1b"},
+    {"O: back to the colour selector", "o"},
+    {"Esc: the save prompt", "\x1b"},
+    {"N: the main menu", "n"},
+    {"P: the gallery", "p"},
+    {"Space: the next scheme", " "},
+    {"Space: the next scheme", " "},
+};
+
+class InMultiplexer : public ::testing::TestWithParam<Stack> {};
+
+TEST_P(InMultiplexer, EveryStopOfTheRoadLooksAsItDoesWithoutTheMultiplexer) {
+  const Stack& stack = GetParam();
+  const char* binary = stack.kind == Kind::kTmux ? "tmux" : "screen";
+  if (!OnPath(binary)) GTEST_SKIP() << binary << " is not installed";
+
+  PtyOptions direct;
+  direct.environment = {{"TERM", stack.term}, {"LANG", stack.lang}};
+  PtySession reference(direct);
+  TempDir workDirectory;
+  Multiplexer multiplexer(stack, workDirectory.path());
+  PtyOptions wrapped = multiplexer.options();
+  wrapped.directory = workDirectory.str();
+  PtySession inside(wrapped);
+
+  // Without COLORTERM the entries of 256 colours give a display with palette registers;
+  // with screen's 8 colours (shown as 16) there are none, and P only beeps.
+  const bool palette = std::string_view(stack.term).ends_with("256color");
+  for (const Step& step : kRoad) {
+    if (step.paletteOnly && !palette) continue;
+    SCOPED_TRACE(step.what);
+    std::string_view keys = step.keys;
+    if (keys == "\x1b" && stack.kind == Kind::kScreen) {
+      // While the mouse is reported GNU screen holds a lone Esc until the next key comes,
+      // and then passes both at once: Esc is followed here at once by x, which the next
+      // screen ignores, and the stop is looked at after both.
+      reference.type(keys);
+      ASSERT_TRUE(reference.waitIdle(kStopTimeout)) << reference.screen().dump();
+      inside.type(keys);
+      keys = "x";
+    }
+    if (!keys.empty()) {
+      reference.type(keys);
+      inside.type(keys);
+    }
+    ASSERT_TRUE(reference.waitIdle(kStopTimeout)) << reference.screen().dump();
+    const EmulatedTerminal& expected = reference.screen();
+    const bool alike = inside.waitFor(
+        [&](const EmulatedTerminal& shown) { return Differences(expected, shown).empty(); },
+        kStopTimeout);
+    ASSERT_TRUE(alike) << Differences(expected, inside.screen());
+  }
+}
+
+std::string StackName(const ::testing::TestParamInfo<Stack>& info) {
+  std::string name = std::string(info.param.kind == Kind::kTmux ? "tmux_" : "screen_") +
+                     info.param.term + "_" + info.param.lang;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, InMultiplexer,
+    ::testing::Values(Stack{Kind::kTmux, "xterm-256color", "xterm-256color", "C.UTF-8"},
+                      Stack{Kind::kTmux, "tmux-256color", "tmux-256color", "C.UTF-8"},
+                      Stack{Kind::kTmux, "screen-256color", "screen-256color", "C.UTF-8"},
+                      Stack{Kind::kTmux, "screen", "screen", "C.UTF-8"},
+                      Stack{Kind::kTmux, "xterm-256color", "xterm-256color", "C"},
+                      Stack{Kind::kTmux, "screen", "screen", "C"},
+                      Stack{Kind::kScreen, "xterm-256color", "xterm-256color", "C.UTF-8"},
+                      Stack{Kind::kScreen, "screen", "screen.xterm-256color", "C.UTF-8"},
+                      Stack{Kind::kScreen, "screen", "screen", "C.UTF-8"},
+                      Stack{Kind::kScreen, "xterm-256color", "xterm-256color", "C"},
+                      Stack{Kind::kScreen, "screen", "screen", "C"}),
+    StackName);
+
+}  // namespace
+}  // namespace zz::e2e
