@@ -81,12 +81,19 @@ struct Stack {
   // outer TERM> where one is installed (ncurses has screen.xterm-256color), else screen,
   // as under most other terminals; that case is made with env.
   const char* term;
-  const char* lang;
+  const char* lang = "C.UTF-8";
+  // The outer terminal's COLORTERM, which the multiplexer hands on to the program; the
+  // road without the multiplexer runs without it.
+  const char* colourTerm = "";
+  // The outer terminal's size, the window's; beyond 80 x 25 the program makes it black.
+  int columns = 80;
+  int rows = 25;
 };
 
 void PrintTo(const Stack& stack, std::ostream* out) {
   *out << (stack.kind == Kind::kTmux ? "tmux" : "screen") << " with " << stack.setting << ", TERM "
-       << stack.term << ", LANG " << stack.lang;
+       << stack.term << ", LANG " << stack.lang << ", COLORTERM " << stack.colourTerm << ", "
+       << stack.columns << " x " << stack.rows;
 }
 
 // One multiplexer of its own for a test: a private socket and configuration in a
@@ -139,8 +146,9 @@ class Multiplexer {
   Multiplexer& operator=(const Multiplexer&) = delete;
 
   PtyOptions options() const {
-    PtyOptions o;
+    PtyOptions o = PtyOptions::Sized(stack_.columns, stack_.rows);
     o.environment = {{"TERM", kOuterTerm}, {"LANG", stack_.lang}};
+    if (*stack_.colourTerm != '\0') o.environment.emplace_back("COLORTERM", stack_.colourTerm);
     if (stack_.kind == Kind::kScreen) {
       o.environment.emplace_back("SCREENDIR", screenDir_);
       o.environment.emplace_back("SYSSCREENRC", "/dev/null");
@@ -239,7 +247,7 @@ TEST_P(InMultiplexer, EveryStopOfTheRoadLooksAsItDoesWithoutTheMultiplexer) {
   const char* binary = stack.kind == Kind::kTmux ? "tmux" : "screen";
   if (!OnPath(binary)) GTEST_SKIP() << binary << " is not installed";
 
-  PtyOptions direct;
+  PtyOptions direct = PtyOptions::Sized(stack.columns, stack.rows);
   direct.environment = {{"TERM", stack.term}, {"LANG", stack.lang}};
   PtySession reference(direct);
   TempDir workDirectory;
@@ -278,28 +286,51 @@ TEST_P(InMultiplexer, EveryStopOfTheRoadLooksAsItDoesWithoutTheMultiplexer) {
 }
 
 std::string StackName(const ::testing::TestParamInfo<Stack>& info) {
-  std::string name = std::string(info.param.kind == Kind::kTmux ? "tmux_" : "screen_") +
-                     info.param.term + "_" + info.param.lang;
+  const Stack& s = info.param;
+  std::string name = std::string(s.kind == Kind::kTmux ? "tmux_" : "screen_") + s.term + "_" +
+                     s.lang + (*s.colourTerm != '\0' ? std::string("_") + s.colourTerm : "");
+  if (s.columns != 80 || s.rows != 25)
+    name += "_" + std::to_string(s.columns) + "x" + std::to_string(s.rows);
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stacks, InMultiplexer,
-    ::testing::Values(Stack{Kind::kTmux, "xterm-256color", "xterm-256color", "C.UTF-8"},
-                      Stack{Kind::kTmux, "tmux-256color", "tmux-256color", "C.UTF-8"},
-                      Stack{Kind::kTmux, "screen-256color", "screen-256color", "C.UTF-8"},
-                      Stack{Kind::kTmux, "screen", "screen", "C.UTF-8"},
-                      Stack{Kind::kTmux, "xterm-256color", "xterm-256color", "C"},
-                      Stack{Kind::kTmux, "screen", "screen", "C"},
-                      Stack{Kind::kScreen, "xterm-256color", "xterm-256color", "C.UTF-8"},
-                      Stack{Kind::kScreen, "screen", "screen.xterm-256color", "C.UTF-8"},
-                      Stack{Kind::kScreen, "screen", "screen", "C.UTF-8"},
-                      Stack{Kind::kScreen, "xterm-256color", "xterm-256color", "C"},
-                      Stack{Kind::kScreen, "screen", "screen", "C"}),
-    StackName);
+constexpr Kind kTmux = Kind::kTmux;
+constexpr Kind kScreen = Kind::kScreen;
+
+// A window larger than the screen: the margin beyond it is erased or written black.
+Stack Larger(Stack s) {
+  s.columns = 100;
+  s.rows = 30;
+  return s;
+}
+
+Stack WithColourTerm(Stack s, const char* colourTerm) {
+  s.colourTerm = colourTerm;
+  return s;
+}
+
+const Stack kStacks[] = {
+    {kTmux, "xterm-256color", "xterm-256color"},
+    {kTmux, "tmux-256color", "tmux-256color"},
+    {kTmux, "screen-256color", "screen-256color"},
+    {kTmux, "screen", "screen"},
+    {kTmux, "xterm-256color", "xterm-256color", "C"},
+    {kTmux, "screen", "screen", "C"},
+    Larger({kTmux, "xterm-256color", "xterm-256color"}),
+    Larger({kTmux, "tmux-256color", "tmux-256color"}),
+    {kScreen, "xterm-256color", "xterm-256color"},
+    {kScreen, "screen", "screen.xterm-256color"},
+    {kScreen, "screen", "screen"},
+    {kScreen, "xterm-256color", "xterm-256color", "C"},
+    {kScreen, "screen", "screen", "C"},
+    WithColourTerm({kScreen, "xterm-256color", "xterm-256color"}, "truecolor"),
+    Larger({kScreen, "xterm-256color", "xterm-256color"}),
+};
+
+INSTANTIATE_TEST_SUITE_P(Stacks, InMultiplexer, ::testing::ValuesIn(kStacks), StackName);
 
 }  // namespace
 }  // namespace zz::e2e
