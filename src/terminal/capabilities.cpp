@@ -105,7 +105,7 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   o.eraseCharacters = facts.eraseCharacters;
   c.keypadOn = facts.keypadOn;
   c.keypadOff = facts.keypadOff;
-  o.insideTmux = facts.tmux || facts.term.starts_with("tmux");
+  o.insideTmux = facts.tmux;
   return c;
 }
 

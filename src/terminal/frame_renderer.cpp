@@ -77,11 +77,11 @@ bool SameChunk(const pc::Cell* a, const pc::Cell* b) {
 
 }  // namespace
 
-std::vector<std::string> SmallTerminalNotice(int columns, int rows, bool insideTmux) {
+std::vector<std::string> SmallTerminalNotice(int columns, int rows, bool tmuxStatusLine) {
   std::vector<std::string> lines = {
       "Terminal too small: " + std::to_string(columns) + " x " + std::to_string(rows),
       "ZURAZORE needs 80 x 25", "Please enlarge the window"};
-  if (insideTmux) {
+  if (tmuxStatusLine) {
     lines.emplace_back("tmux's status line takes a row:");
     lines.emplace_back("tmux set status off");
   }
@@ -112,6 +112,12 @@ void FrameRenderer::resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   whole_ = true;
+}
+
+void FrameRenderer::setTmuxStatusLine(bool on) {
+  if (on == tmuxStatusLine_) return;
+  tmuxStatusLine_ = on;
+  if (tooSmall()) whole_ = true;
 }
 
 void FrameRenderer::setAlternate(std::string& body, bool on) {
@@ -359,7 +365,7 @@ void FrameRenderer::renderNotice(std::string& out) {
   std::string body = output_.leaveAlternate + kResetPen + kClearScreen;
   alternate_ = false;
   pen_ = Pen{};
-  const auto lines = SmallTerminalNotice(columns_, rows_, output_.insideTmux);
+  const auto lines = SmallTerminalNotice(columns_, rows_, tmuxStatusLine_);
   const int count = static_cast<int>(lines.size());
   const int top = rows_ > count ? (rows_ - count) / 2 : 0;
   for (int i = 0; i < count && top + i < rows_; ++i) {

@@ -32,7 +32,8 @@ struct OutputRules {
   // (ESC [ n b) and characters erased to blanks (ESC [ n X).
   bool repeat = true;
   bool eraseCharacters = true;
-  // The program runs inside tmux, whose status line takes a row of the window.
+  // The program runs inside tmux (TMUX names its server), whose status line may take a
+  // row of the window: tmux can be asked whether it does.
   bool insideTmux = false;
 };
 

@@ -53,7 +53,18 @@ bool TerminalHost::open() {
   renderer_.resize(size.columns, size.rows);
   enterModes();
   askForRoom(size);
+  askTmuxStatus();
   return true;
+}
+
+void TerminalHost::askTmuxStatus() {
+  if (capabilities_.output.insideTmux && renderer_.tooSmall()) tmuxStatus_.ask(Clock::now());
+}
+
+void TerminalHost::answerTmuxStatus(pc::Machine& machine) {
+  if (!tmuxStatus_.collect(Clock::now())) return;
+  renderer_.setTmuxStatusLine(tmuxStatus_.statusLineOn());
+  present(machine);
 }
 
 // A window too small for the screen is asked to grow where the terminal takes such a
@@ -127,6 +138,7 @@ void TerminalHost::redrawWhole(pc::Machine& machine) {
     givesSizeBack_ = false;
     armRestore();
   }
+  askTmuxStatus();
   present(machine);
 }
 
@@ -189,19 +201,26 @@ bool TerminalHost::pump(pc::Machine& machine, std::optional<Clock::time_point> d
     first = false;
 
     std::optional<Clock::time_point> until = deadline;
-    if (auto held = decoder_.deadline()) until = until ? std::min(*until, *held) : *held;
-    std::array<pollfd, 2> fds{};
-    fds[0] = {signals_.fd(), POLLIN, 0};
+    for (auto other : {decoder_.deadline(), tmuxStatus_.deadline()}) {
+      if (other) until = until ? std::min(*until, *other) : *other;
+    }
+    std::array<pollfd, 3> fds{};
+    nfds_t count = 0;
+    fds[count++] = {signals_.fd(), POLLIN, 0};
     // While decoded input waits for room in the keyboard buffer, the terminal's bytes
     // stay where they are.
-    fds[1] = {tty_.in(), POLLIN, 0};
-    const nfds_t count = queue_.empty() ? 2 : 1;
+    const bool reading = queue_.empty();
+    if (reading) fds[count++] = {tty_.in(), POLLIN, 0};
+    const bool asking = tmuxStatus_.fd() >= 0;
+    if (asking) fds[count++] = {tmuxStatus_.fd(), POLLIN, 0};
     const timespec timeout = until ? TimeoutUntil(*until, now) : timespec{};
     const int ready = ppoll(fds.data(), count, until ? &timeout : nullptr, nullptr);
     if (ready < 0 && errno != EINTR) return false;
+    // tmux's answer, or the end of the wait for it.
+    if (asking && (fds[count - 1].revents != 0 || ready == 0)) answerTmuxStatus(machine);
     if (ready <= 0) continue;
     if (fds[0].revents != 0) handleSignals(machine);
-    if (count > 1 && fds[1].revents != 0) readInput(machine);
+    if (reading && fds[1].revents != 0) readInput(machine);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "terminal/signals.h"
 #include "terminal/speaker_sound.h"
 #include "terminal/tick_clock.h"
+#include "terminal/tmux_status.h"
 #include "terminal/tty.h"
 
 namespace zz::terminal {
@@ -69,6 +70,10 @@ class TerminalHost final : public pc::Host {
   bool deliver(pc::Machine& machine);
   void handleSignals(pc::Machine& machine);
   void redrawWhole(pc::Machine& machine);
+  // Inside tmux, a window too small for the screen: tmux is asked whether its status line
+  // takes a row, and the notice follows the answer.
+  void askTmuxStatus();
+  void answerTmuxStatus(pc::Machine& machine);
   void suspend(pc::Machine& machine);
   [[noreturn]] void endBySignal(int signal);
 
@@ -80,6 +85,7 @@ class TerminalHost final : public pc::Host {
   TickClock clock_;
   SignalEvents signals_;
   SpeakerSound sound_;
+  TmuxStatusQuery tmuxStatus_;
   // Input decoded but not yet taken by the machine (its keyboard buffer was full).
   std::deque<InputEvent> queue_;
   std::string frame_;

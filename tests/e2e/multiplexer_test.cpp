@@ -18,6 +18,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/pty_session.h"
@@ -88,6 +89,7 @@ struct Stack {
   // The outer terminal's size, the window's; beyond 80 x 25 the program makes it black.
   int columns = 80;
   int rows = 25;
+  bool statusLine = false;  // tmux's status line, which takes the window's last row
 };
 
 void PrintTo(const Stack& stack, std::ostream* out) {
@@ -104,12 +106,13 @@ class Multiplexer {
   Multiplexer(const Stack& stack, const std::filesystem::path& workDirectory) : stack_(stack) {
     const std::string dir = own_.str();
     if (stack.kind == Kind::kTmux) {
-      // No status line, so that the pane has the window's 25 rows; a short escape-time,
-      // so that a lone Esc reaches the program soon (the road types nothing until it did).
-      own_.write("tmux.conf", std::string("set -g status off\n"
-                                          "set -g escape-time 10\n"
-                                          "set -g destroy-unattached on\n"
-                                          "set -g default-terminal ") +
+      // No status line unless asked for, so that the pane has the window's 25 rows; a
+      // short escape-time, so that a lone Esc reaches the program soon (the road types
+      // nothing until it did).
+      own_.write("tmux.conf", std::string("set -g status ") + (stack.statusLine ? "on" : "off") +
+                                  "\nset -g escape-time 10\n"
+                                  "set -g destroy-unattached on\n"
+                                  "set -g default-terminal " +
                                   stack.setting + "\n");
       socket_ = dir + "/tmux.socket";
       wrapper_ = {"tmux",
@@ -144,6 +147,12 @@ class Multiplexer {
   }
   Multiplexer(const Multiplexer&) = delete;
   Multiplexer& operator=(const Multiplexer&) = delete;
+
+  // Gives tmux a command, as a user at another terminal would.
+  void tmux(std::vector<std::string> command) const {
+    command.insert(command.begin(), {"tmux", "-S", socket_});
+    RunQuietly(std::move(command));
+  }
 
   PtyOptions options() const {
     PtyOptions o = PtyOptions::Sized(stack_.columns, stack_.rows);
@@ -295,6 +304,47 @@ std::string StackName(const ::testing::TestParamInfo<Stack>& info) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
   return name;
+}
+
+// Whether the text shows on any row.
+bool Shows(const EmulatedTerminal& s, std::string_view text) {
+  for (int row = 1; row <= s.rows(); ++row)
+    if (s.find(row, text) > 0) return true;
+  return false;
+}
+
+// The notice of a too small window advises turning tmux's status line off only while
+// that line is on, as tmux itself says.
+TEST(InTmux, TheNoticeAdvisesTurningTheStatusLineOffOnlyWhileItIsOn) {
+  if (!OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+  Stack stack{Kind::kTmux, "tmux-256color", "tmux-256color"};
+  stack.statusLine = true;
+  TempDir workDirectory;
+  Multiplexer multiplexer(stack, workDirectory.path());
+  PtyOptions options = multiplexer.options();
+  options.directory = workDirectory.str();
+  PtySession session(options);
+  const auto notice = [&](std::string_view size, bool advice) {
+    return session.waitFor(
+        [&](const EmulatedTerminal& s) {
+          return Shows(s, std::string("Terminal too small: ") + std::string(size)) &&
+                 Shows(s, "tmux set status off") == advice &&
+                 Shows(s, "tmux's status line takes a row:") == advice;
+        },
+        kStopTimeout);
+  };
+  // The status line takes the 25th row of the window.
+  ASSERT_TRUE(notice("80 x 24", true)) << session.screen().dump();
+  session.resize(80, 24);
+  ASSERT_TRUE(notice("80 x 23", true)) << session.screen().dump();
+  // Without it the pane has all the window's 24 rows, still too few, and turning the
+  // line off would not help.
+  multiplexer.tmux({"set", "-g", "status", "off"});
+  ASSERT_TRUE(notice("80 x 24", false)) << session.screen().dump();
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitFor([](const EmulatedTerminal& s) { return Shows(s, "Select Option"); },
+                              kStopTimeout))
+      << session.screen().dump();
 }
 
 constexpr Kind kTmux = Kind::kTmux;

@@ -170,6 +170,13 @@ TEST(Capabilities, RepeatsAndClearsInTheBackgroundOnlyWhereTheTerminalDrawsThem)
   }
 }
 
+TEST(Capabilities, TmuxIsAskedAboutItsStatusLineOnlyWhereTmuxNamesItsServer) {
+  const TerminalFacts entry = Facts("tmux-256color", "", 256, false, true);
+  EXPECT_TRUE(DecideCapabilities(InTmux(entry)).output.insideTmux);
+  // Over ssh from a pane, say: a tmux here would be another one.
+  EXPECT_FALSE(DecideCapabilities(entry).output.insideTmux);
+}
+
 TEST(Capabilities, TheAlternateCharacterSetServesOnlyLocalesWithoutUtf8) {
   TerminalFacts f = Facts("xterm-256color", "", 256, false, true);
   f.alternateChars = "qqxx";
