@@ -10,17 +10,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "e2e/screens.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -198,6 +199,15 @@ std::string Describe(const ScreenCell& c) {
          (c.bold ? " bold" : "") + (c.reverse ? " reverse" : "");
 }
 
+bool LookAlike(const EmulatedTerminal& expected, const EmulatedTerminal& got) {
+  for (int row = 1; row <= expected.rows(); ++row) {
+    for (int column = 1; column <= expected.columns(); ++column) {
+      if (!LookAlike(expected.cell(row, column), got.cell(row, column))) return false;
+    }
+  }
+  return true;
+}
+
 // The cells where the two screens look different, the first few of them described.
 std::string Differences(const EmulatedTerminal& expected, const EmulatedTerminal& got) {
   std::string out;
@@ -218,35 +228,64 @@ std::string Differences(const EmulatedTerminal& expected, const EmulatedTerminal
          "shown:\n" + got.dump();
 }
 
+// Whether the text shows on any row.
+bool Shows(const EmulatedTerminal& s, std::string_view text) {
+  for (int row = 1; row <= s.rows(); ++row)
+    if (s.find(row, text) > 0) return true;
+  return false;
+}
+
+// The screen a stop of the road is on, so that a road whose keys did nothing fails too.
+enum class On { kMenu, kMenu3, kSelector, kPalette, kSavePrompt, kGallery };
+
+bool Reached(On screen, const EmulatedTerminal& s) {
+  switch (screen) {
+    case On::kMenu:
+      return ShowsMainMenu(s, '0');
+    case On::kMenu3:
+      return ShowsMainMenu(s, '3');
+    case On::kSelector:
+      return ShowsColourSelector(s);
+    case On::kPalette:
+      return ShowsPaletteSelector(s);
+    case On::kSavePrompt:
+      return Shows(s, "Save QZ3.CFG (Y/N/Oops)");
+    case On::kGallery:
+      return Shows(s, "QZ Color Gallery");
+  }
+  return false;
+}
+
 struct Step {
   const char* what;
   const char* keys;
+  On on;
   bool paletteOnly = false;  // only where the display has palette registers
 };
 
 // main menu; 3; Enter; Right x3, Down x2; Enter; P, Down, Right, Esc; Esc to the save
 // prompt; O; Esc; N; P to the gallery; Space x2.
 constexpr Step kRoad[] = {
-    {"the main menu", ""},
-    {"3: QZ3.CFG", "3"},
-    {"Enter: the colour selector", "\r"},
-    {"Right", "\x1b[C"},
-    {"Right", "\x1b[C"},
-    {"Right", "\x1b[C"},
-    {"Down", "\x1b[B"},
-    {"Down", "\x1b[B"},
-    {"Enter: the next element", "\r"},
-    {"P: the palette selector", "p", true},
-    {"Down in the palette selector", "\x1b[B", true},
-    {"Right in the palette selector", "\x1b[C", true},
-    {"Esc: back to the colour selector", "\x1b", true},
-    {"Esc: the save prompt", "\x1b"},
-    {"O: back to the colour selector", "o"},
-    {"Esc: the save prompt", "\x1b"},
-    {"N: the main menu", "n"},
-    {"P: the gallery", "p"},
-    {"Space: the next scheme", " "},
-    {"Space: the next scheme", " "},
+    {"the main menu", "", On::kMenu},
+    {"3: QZ3.CFG", "3", On::kMenu3},
+    {"Enter: the colour selector", "\r", On::kSelector},
+    {"Right", "\x1b[C", On::kSelector},
+    {"Right", "\x1b[C", On::kSelector},
+    {"Right", "\x1b[C", On::kSelector},
+    {"Down", "\x1b[B", On::kSelector},
+    {"Down", "\x1b[B", On::kSelector},
+    {"Enter: the next element", "\r", On::kSelector},
+    {"P: the palette selector", "p", On::kPalette, true},
+    {"Down in the palette selector", "\x1b[B", On::kPalette, true},
+    {"Right in the palette selector", "\x1b[C", On::kPalette, true},
+    {"Esc: back to the colour selector", "\x1b", On::kSelector, true},
+    {"Esc: the save prompt", "\x1b", On::kSavePrompt},
+    {"O: back to the colour selector", "o", On::kSelector},
+    {"Esc: the save prompt", "\x1b", On::kSavePrompt},
+    {"N: the main menu", "n", On::kMenu3},
+    {"P: the gallery", "p", On::kGallery},
+    {"Space: the next scheme", " ", On::kGallery},
+    {"Space: the next scheme", " ", On::kGallery},
 };
 
 class InMultiplexer : public ::testing::TestWithParam<Stack> {};
@@ -287,9 +326,9 @@ TEST_P(InMultiplexer, EveryStopOfTheRoadLooksAsItDoesWithoutTheMultiplexer) {
     }
     ASSERT_TRUE(reference.waitIdle(kStopTimeout)) << reference.screen().dump();
     const EmulatedTerminal& expected = reference.screen();
+    ASSERT_TRUE(Reached(step.on, expected)) << expected.dump();
     const bool alike = inside.waitFor(
-        [&](const EmulatedTerminal& shown) { return Differences(expected, shown).empty(); },
-        kStopTimeout);
+        [&](const EmulatedTerminal& shown) { return LookAlike(expected, shown); }, kStopTimeout);
     ASSERT_TRUE(alike) << Differences(expected, inside.screen());
   }
 }
@@ -304,13 +343,6 @@ std::string StackName(const ::testing::TestParamInfo<Stack>& info) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
   return name;
-}
-
-// Whether the text shows on any row.
-bool Shows(const EmulatedTerminal& s, std::string_view text) {
-  for (int row = 1; row <= s.rows(); ++row)
-    if (s.find(row, text) > 0) return true;
-  return false;
 }
 
 // The notice of a too small window advises turning tmux's status line off only while
