@@ -55,9 +55,11 @@ bool NamedDirectColour(const TerminalFacts& f) {
 ColourDepth DepthOf(const TerminalFacts& f) {
   // The Linux console takes the 16 colours; it turns anything finer into them anyway.
   if (f.linuxConsole || IsLinuxConsoleName(f.term)) return ColourDepth::k16;
-  if (f.colourTerm == "truecolor" || f.colourTerm == "24bit") return ColourDepth::kTrueColour;
-  if (f.directColour || f.colours >= (1 << 24)) return ColourDepth::kTrueColour;
-  if (NamedDirectColour(f) || f.answeredDirectColour) return ColourDepth::kTrueColour;
+  const bool direct = f.colourTerm == "truecolor" || f.colourTerm == "24bit" || f.directColour ||
+                      f.colours >= (1 << 24) || NamedDirectColour(f) || f.answeredDirectColour;
+  // GNU screen (4.x) has no 24-bit colour and takes the parts of one for other colours,
+  // whatever the outer terminal's COLORTERM or the entry claims.
+  if (direct && !InsideGnuScreen(f)) return ColourDepth::kTrueColour;
   if (f.colours >= 256) return ColourDepth::k256;
   if (f.colours >= 16) return ColourDepth::k16;
   // Without a terminfo entry, any terminal but a dumb one has the eight ANSI colours.
@@ -75,6 +77,22 @@ TerminalPalette PaletteOf(const TerminalFacts& f, ColourDepth depth) {
   if (f.linuxConsole && IsLinuxConsoleName(f.term)) return TerminalPalette::kConsole;
   if (!f.ownPaletteCodes.empty() && !InsideMultiplexer(f)) return TerminalPalette::kXterm;
   return TerminalPalette::kNone;
+}
+
+// The last character repeated (REP), where the entry names it: GNU screen has no REP, nor
+// has JetBrains' terminal (named outside a multiplexer only: inside one the name is the
+// outer terminal's). tmux before 3.5 and most terminals repeat only ASCII characters,
+// which is all the renderer repeats.
+bool Repeats(const TerminalFacts& f) {
+  if (!f.repeat || InsideGnuScreen(f)) return false;
+  return InsideMultiplexer(f) || !f.terminalEmulator.starts_with("JetBrains");
+}
+
+// A clear in the present background, where the entry says so (bce): GNU screen clears so
+// only with its bce option, off unless the user turned it on, which only screen's own
+// entries of that kind (screen-bce) tell; an outer terminal's entry says nothing of it.
+bool ClearsInBackground(const TerminalFacts& f) {
+  return f.backColourErase && (!InsideGnuScreen(f) || f.term.starts_with("screen"));
 }
 
 }  // namespace
@@ -98,8 +116,8 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
     o.leaveAlternate = facts.leaveAlternate;
     c.enableAlternate = facts.enableAlternate;
   }
-  o.backColourErase = facts.backColourErase;
-  o.repeat = facts.repeat;
+  o.backColourErase = ClearsInBackground(facts);
+  o.repeat = Repeats(facts);
   o.eraseCharacters = facts.eraseCharacters;
   o.synchronizedOutput = facts.answeredSynchronizedOutput;
   o.palette = PaletteOf(facts, c.depth);
@@ -109,7 +127,7 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   c.paletteGiveBack += PaletteReset(o.palette);
   c.keypadOn = facts.keypadOn;
   c.keypadOff = facts.keypadOff;
-  o.insideTmux = facts.tmux || facts.term.starts_with("tmux");
+  o.insideTmux = facts.tmux;
   return c;
 }
 

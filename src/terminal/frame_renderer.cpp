@@ -78,11 +78,11 @@ bool SameChunk(const pc::Cell* a, const pc::Cell* b) {
 
 }  // namespace
 
-std::vector<std::string> SmallTerminalNotice(int columns, int rows, bool insideTmux) {
+std::vector<std::string> SmallTerminalNotice(int columns, int rows, bool tmuxStatusLine) {
   std::vector<std::string> lines = {
       "Terminal too small: " + std::to_string(columns) + " x " + std::to_string(rows),
       "ZURAZORE needs 80 x 25", "Please enlarge the window"};
-  if (insideTmux) {
+  if (tmuxStatusLine) {
     lines.emplace_back("tmux's status line takes a row:");
     lines.emplace_back("tmux set status off");
   }
@@ -114,6 +114,12 @@ void FrameRenderer::resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   whole_ = true;
+}
+
+void FrameRenderer::setTmuxStatusLine(bool on) {
+  if (on == tmuxStatusLine_) return;
+  tmuxStatusLine_ = on;
+  if (tooSmall()) whole_ = true;
 }
 
 void FrameRenderer::setAlternate(std::string& body, bool on) {
@@ -173,7 +179,10 @@ void FrameRenderer::drawRun(std::string& body, const CellLook& drawn, std::size_
     const int next = moreOnRow ? changes_[after].index % pc::kColumns : 0;
     const std::size_t fromEnd = moreOnRow ? CursorMoveLength(row, column + n, row, next) : 0;
     std::size_t best = glyph * count + fromEnd;
-    if (output_.repeat && glyph + CsiLength(n - 1) + fromEnd < best) {
+    // Only an ASCII character, not one of the alternate set, is repeated: most terminals
+    // that take REP at all (tmux before 3.5 among them) repeat nothing else.
+    const bool repeatable = drawn.glyph < 0x80 && !drawn.alternate;
+    if (output_.repeat && repeatable && glyph + CsiLength(n - 1) + fromEnd < best) {
       best = glyph + CsiLength(n - 1) + fromEnd;
       way = Way::kRepeat;
     }
@@ -365,7 +374,7 @@ void FrameRenderer::renderNotice(std::string& out) {
   std::string body = output_.leaveAlternate + kResetPen + kClearScreen;
   alternate_ = false;
   pen_ = Pen{};
-  const auto lines = SmallTerminalNotice(columns_, rows_, output_.insideTmux);
+  const auto lines = SmallTerminalNotice(columns_, rows_, tmuxStatusLine_);
   const int count = static_cast<int>(lines.size());
   const int top = rows_ > count ? (rows_ - count) / 2 : 0;
   for (int i = 0; i < count && top + i < rows_; ++i) {

@@ -36,6 +36,9 @@ class FrameRenderer {
   // The terminal's contents are unknown (a fresh start, a resume): draw whole next time.
   void invalidate() { whole_ = true; }
   bool tooSmall() const { return columns_ < pc::kColumns || rows_ < pc::kRows; }
+  // Inside tmux: whether its status line takes a row, so that the notice of a too small
+  // window advises turning it off. The notice is drawn again where that changes it.
+  void setTmuxStatusLine(bool on);
 
   // Appends the frame that shows the video state; nothing when the terminal shows it
   // already.
@@ -73,6 +76,7 @@ class FrameRenderer {
   int columns_ = pc::kColumns;
   int rows_ = pc::kRows;
   bool whole_ = true;
+  bool tmuxStatusLine_ = false;
   std::array<CellLook, pc::kCellCount> shown_{};
   // The cells of this frame whose look differs from what the terminal shows.
   std::array<Change, pc::kCellCount> changes_{};
@@ -103,6 +107,6 @@ class FrameRenderer {
 };
 
 // The lines of the notice for a terminal of the given size, each at most `columns` wide.
-std::vector<std::string> SmallTerminalNotice(int columns, int rows, bool insideTmux = false);
+std::vector<std::string> SmallTerminalNotice(int columns, int rows, bool tmuxStatusLine = false);
 
 }  // namespace zz::terminal

@@ -44,7 +44,8 @@ struct OutputRules {
   // The text colours are drawn with the terminal's sixteen colours, which the program
   // sets to what the palette registers hold.
   TerminalPalette palette = TerminalPalette::kNone;
-  // The program runs inside tmux, whose status line takes a row of the window.
+  // The program runs inside tmux (TMUX names its server), whose status line may take a
+  // row of the window: tmux can be asked whether it does.
   bool insideTmux = false;
 };
 

@@ -56,7 +56,18 @@ bool TerminalHost::open() {
   renderer_.resize(size.columns, size.rows);
   enterModes();
   askForRoom(size);
+  askTmuxStatus();
   return true;
+}
+
+void TerminalHost::askTmuxStatus() {
+  if (capabilities_.output.insideTmux && renderer_.tooSmall()) tmuxStatus_.ask(Clock::now());
+}
+
+void TerminalHost::answerTmuxStatus(pc::Machine& machine) {
+  if (!tmuxStatus_.collect(Clock::now())) return;
+  renderer_.setTmuxStatusLine(tmuxStatus_.statusLineOn());
+  present(machine);
 }
 
 // A window too small for the screen is asked to grow where the terminal takes such a
@@ -179,6 +190,7 @@ void TerminalHost::redrawWhole(pc::Machine& machine) {
     givesSizeBack_ = false;
     armRestore();
   }
+  askTmuxStatus();
   present(machine);
 }
 
@@ -248,20 +260,28 @@ bool TerminalHost::pump(pc::Machine& machine, std::optional<Clock::time_point> d
     first = false;
 
     std::optional<Clock::time_point> until = deadline;
-    if (auto held = decoder_.deadline()) until = until ? std::min(*until, *held) : *held;
+    for (auto other : {decoder_.deadline(), tmuxStatus_.deadline()}) {
+      if (other) until = until ? std::min(*until, *other) : *other;
+    }
     // The terminal is always read, whatever waits in the keyboard buffer, so that Ctrl+C
-    // acts as it is typed; and it is written to as it takes more.
-    std::array<pollfd, 3> fds{};
+    // acts as it is typed; it is written to as it takes more; and tmux is heard where it
+    // was asked about its status line.
+    std::array<pollfd, 4> fds{};
     fds[0] = {signals_.fd(), POLLIN, 0};
     fds[1] = {tty_.in(), POLLIN, 0};
-    fds[2] = {tty_.out(), POLLOUT, 0};
-    const nfds_t count = unsent_.empty() ? 2 : 3;
+    nfds_t count = 2;
+    const bool writing = !unsent_.empty();
+    if (writing) fds[count++] = {tty_.out(), POLLOUT, 0};
+    const bool asking = tmuxStatus_.fd() >= 0;
+    if (asking) fds[count++] = {tmuxStatus_.fd(), POLLIN, 0};
     const timespec timeout = until ? TimeoutUntil(*until, now) : timespec{};
     const int ready = ppoll(fds.data(), count, until ? &timeout : nullptr, nullptr);
     if (ready < 0 && errno != EINTR) return false;
+    // tmux's answer, or the end of the wait for it.
+    if (asking && (fds[count - 1].revents != 0 || ready == 0)) answerTmuxStatus(machine);
     if (ready <= 0) continue;
     if (fds[0].revents != 0) handleSignals(machine);
-    if (count > 2 && fds[2].revents != 0) sendMore(machine);
+    if (writing && fds[2].revents != 0) sendMore(machine);
     if (fds[1].revents != 0 && readInput(machine)) return true;
   }
 }

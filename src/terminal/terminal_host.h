@@ -18,6 +18,7 @@
 #include "terminal/signals.h"
 #include "terminal/speaker_sound.h"
 #include "terminal/tick_clock.h"
+#include "terminal/tmux_status.h"
 #include "terminal/tty.h"
 
 namespace zz::terminal {
@@ -84,6 +85,10 @@ class TerminalHost final : public pc::Host {
   bool take(pc::Machine& machine, const std::vector<InputEvent>& events);
   void handleSignals(pc::Machine& machine);
   void redrawWhole(pc::Machine& machine);
+  // Inside tmux, a window too small for the screen: tmux is asked whether its status line
+  // takes a row, and the notice follows the answer.
+  void askTmuxStatus();
+  void answerTmuxStatus(pc::Machine& machine);
   void suspend(pc::Machine& machine);
   [[noreturn]] void endBySignal(int signal);
 
@@ -95,6 +100,7 @@ class TerminalHost final : public pc::Host {
   TickClock clock_;
   SignalEvents& signals_;
   SpeakerSound sound_;
+  TmuxStatusQuery tmuxStatus_;
   std::string frame_;
   // Bytes the terminal has not taken yet; no new frame is made while there are any, so
   // a terminal that reads slowly gets the latest screen when it is ready for it.

@@ -7,6 +7,7 @@
 
 #include "e2e/screens.h"
 #include "support/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace zz::e2e {
 namespace {
@@ -154,18 +155,20 @@ TEST(Terminals, SmallXtermIsAskedToGrowAndGetsItsSizeBack) {
       << "the window's own size is given back at the end";
 }
 
-TEST(Terminals, InsideTmuxTheNoticeSaysWhatToDo) {
+TEST(Terminals, InsideTmuxTheWindowIsNotAskedToGrow) {
+  // TMUX names a server that is not there (tests/e2e/multiplexer_test.cpp asks a real
+  // one): asking it whether its status line is on comes to nothing.
+  testing::TempDir noServer;
   PtyOptions options = PtyOptions::Sized(80, 24);
-  options.environment = {
-      {"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}, {"LANG", "C.UTF-8"}};
+  options.environment = {{"TERM", "tmux-256color"},
+                         {"TMUX", (noServer / "socket").string() + ",1,0"},
+                         {"LANG", "C.UTF-8"}};
   PtySession session(options);
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsNotice(s); })) << session.screen().dump();
-  session.pump(100ms);
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }))
+      << session.screen().dump();
   EXPECT_EQ(session.output().find("\x1b[8;"), std::string::npos) << "tmux is not asked";
-  bool hint = false;
-  for (int row = 1; row <= 24; ++row)
-    hint = hint || session.screen().find(row, "tmux set status off") > 0;
-  EXPECT_TRUE(hint) << session.screen().dump();
 }
 
 TEST(Terminals, AWheelNotchMovesTheHighlightLikeACursorKey) {

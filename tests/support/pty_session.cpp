@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -43,14 +44,22 @@ void Pause(std::chrono::milliseconds wait) {
   // Only what the test chooses tells the program what terminal and locale it has.
   for (const char* name : {"TERM", "COLORTERM", "LINES", "COLUMNS", "LANG", "LC_ALL", "LC_CTYPE",
                            "TMUX", "STY", "VTE_VERSION", "KONSOLE_VERSION", "KITTY_WINDOW_ID",
-                           "WEZTERM_PANE", "ALACRITTY_WINDOW_ID", "MLTERM"})
+                           "WEZTERM_PANE", "ALACRITTY_WINDOW_ID", "MLTERM", "TERMINAL_EMULATOR"})
     unsetenv(name);
   for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
   if (options.unprivileged && geteuid() == 0 &&
       (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
     _exit(120);
   }
-  execl(ProgramPath(), "zurazore", static_cast<char*>(nullptr));
+  if (options.wrapper.empty()) {
+    execl(ProgramPath(), "zurazore", static_cast<char*>(nullptr));
+  } else {
+    std::vector<char*> argv;
+    for (const std::string& arg : options.wrapper) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(const_cast<char*>(ProgramPath()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+  }
   _exit(127);
 }
 
@@ -94,6 +103,17 @@ std::vector<std::string> StatFields(pid_t pid) {
   std::istringstream rest(line.substr(nameEnd + 2));
   for (std::string f; rest >> f;) fields.push_back(f);
   return fields;
+}
+
+// How often the process's main thread has gone to sleep of its own accord; -1 when it
+// cannot be read.
+long VoluntarySleeps(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+  constexpr std::string_view kField = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(kField)) return std::stol(line.substr(kField.size()));
+  }
+  return -1;
 }
 
 }  // namespace
@@ -186,6 +206,7 @@ std::size_t PtySession::offer(std::string_view bytes) {
 }
 
 bool PtySession::type(std::string_view bytes, std::chrono::milliseconds timeout) {
+  sleepsAtTyping_ = VoluntarySleeps(program_);
   const auto until = Clock::now() + timeout;
   while (!bytes.empty()) {
     bytes.remove_prefix(offer(bytes));
@@ -232,6 +253,30 @@ bool PtySession::waitFor(const std::function<bool(const EmulatedTerminal&)>& sho
     if (shown(screen_)) return true;
     if (Clock::now() >= until) return false;
     readOnce(10ms);
+  }
+}
+
+// The system call the program's main thread is in (from /proc/<pid>/syscall: its number
+// and arguments): ppoll whose timeout argument, the third, is null.
+bool PtySession::asleepWithoutDeadline() const {
+  std::ifstream in("/proc/" + std::to_string(program_) + "/syscall");
+  long number = -1;
+  std::string fds, count, timeout;
+  if (!(in >> number >> fds >> count >> timeout)) return false;
+  return number == SYS_ppoll && timeout == "0x0";
+}
+
+bool PtySession::waitIdle(std::chrono::milliseconds timeout) {
+  const auto until = Clock::now() + timeout;
+  for (;;) {
+    // It has slept since the typing, so the sleep seen now comes after it took the input.
+    if (unread() == 0 && VoluntarySleeps(program_) > sleepsAtTyping_ && asleepWithoutDeadline()) {
+      while (readOnce(0ms)) {
+      }
+      return true;
+    }
+    if (Clock::now() >= until) return false;
+    readOnce(5ms);
   }
 }
 

@@ -51,6 +51,10 @@ struct PtyOptions {
   // The terminal reports its sixteen colours when asked (OSC 4 ; n ; ?), as most of the
   // xterm family does; it obeys OSC 4 and OSC 104 in any case.
   bool answersPalette = false;
+  // A program that runs the binary, such as a terminal multiplexer: its arguments, to
+  // which the binary's path is added as the last one. The environment above is then the
+  // wrapper's, which hands on to the binary what it hands on.
+  std::vector<std::string> wrapper;
 
   static PtyOptions Sized(int columns, int rows);
   static PtyOptions Terminal(std::string term, std::string colourTerm);
@@ -76,6 +80,11 @@ class PtySession {
   // Reads output until the screen satisfies `shown`; false on timeout.
   bool waitFor(const std::function<bool(const EmulatedTerminal&)>& shown,
                std::chrono::milliseconds timeout = kTimeout);
+  // Reads output until the program has taken what was last typed, has done all it does
+  // for it and sleeps waiting for input with nothing to time (in ppoll without a timeout),
+  // and all its output is read; false on timeout. Only for a session without a wrapper,
+  // whose program is the binary itself.
+  bool waitIdle(std::chrono::milliseconds timeout = kTimeout);
   // Reads whatever output arrives during the given time; at least once, however short.
   void pump(std::chrono::milliseconds duration);
 
@@ -105,6 +114,7 @@ class PtySession {
 
  private:
   bool readOnce(std::chrono::milliseconds wait);
+  bool asleepWithoutDeadline() const;
 
   std::optional<TempDir> ownDirectory_;
   std::filesystem::path directory_;
@@ -118,6 +128,8 @@ class PtySession {
   pid_t child_ = -1;    // the stand-in shell, or the program itself without job control
   pid_t program_ = -1;  // zurazore
   std::optional<int> status_;
+  // How often the program had gone to sleep when input was last typed.
+  long sleepsAtTyping_ = -1;
 };
 
 // The path of the binary under test.

@@ -91,6 +91,14 @@ TEST(Capabilities, FromTheTerminalsFacts) {
       // ... but not inside a multiplexer, which inherits the outer terminal's environment.
       {"VTE outside tmux", InTmux(Named(Facts("screen", "", 8, false, true), "vte", 7200)), D::k16,
        true, pc::Display::Cga},
+      // GNU screen shows no 24-bit colour, whatever the outer terminal's COLORTERM says.
+      {"COLORTERM inside GNU screen",
+       InScreen(Facts("xterm-256color", "truecolor", 256, false, true)), D::k256, false,
+       pc::Display::VgaColour},
+      {"COLORTERM inside tmux", InTmux(Facts("xterm-256color", "truecolor", 256, false, true)),
+       D::kTrueColour, true, pc::Display::VgaColour},
+      {"screen's entry of 8 with COLORTERM", InScreen(Facts("screen", "truecolor", 8, false, true)),
+       D::k16, false, pc::Display::Cga},
       {"Linux console", Facts("linux", "", 8, false, false, true), D::k16, false, pc::Display::Cga},
       {"Linux console over ssh", Facts("linux", "", 8, false, false), D::k16, false,
        pc::Display::Cga},
@@ -132,15 +140,48 @@ TEST(Capabilities, WindowResizeIsAskedOnlyOfTerminalsThatTakeIt) {
   EXPECT_FALSE(DecideCapabilities(Facts("vt100", "", 0, false, false)).mayResizeWindow);
 }
 
-TEST(Capabilities, RepeatsAndErasesOnlyWhereTheEntryHasThem) {
-  TerminalFacts f = Facts("tmux-256color", "", 256, false, true);
-  const Capabilities none = DecideCapabilities(f);
-  EXPECT_FALSE(none.output.repeat);
-  EXPECT_FALSE(none.output.eraseCharacters);
-  EXPECT_FALSE(none.output.backColourErase);
+// An entry that claims repeats, erases and clears in the present background.
+TerminalFacts Claiming(TerminalFacts f, std::string terminalEmulator = "") {
   f.repeat = f.eraseCharacters = f.backColourErase = true;
-  const Capabilities all = DecideCapabilities(f);
-  EXPECT_TRUE(all.output.repeat && all.output.eraseCharacters && all.output.backColourErase);
+  f.terminalEmulator = std::move(terminalEmulator);
+  return f;
+}
+
+TEST(Capabilities, RepeatsAndClearsInTheBackgroundOnlyWhereTheTerminalDrawsThem) {
+  struct Case {
+    const char* what;
+    TerminalFacts facts;
+    bool repeat;
+    bool backColourErase;
+  };
+  const TerminalFacts xterm = Facts("xterm-256color", "", 256, false, true);
+  const Case kCases[] = {
+      {"an entry without them", Facts("tmux-256color", "", 256, false, true), false, false},
+      {"xterm", Claiming(xterm), true, true},
+      // tmux repeats (ASCII, as the renderer does) and clears in the present background.
+      {"xterm's entry inside tmux", InTmux(Claiming(xterm)), true, true},
+      // GNU screen has no REP, and its bce option is off unless its own entry says so.
+      {"xterm's entry inside GNU screen", InScreen(Claiming(xterm)), false, false},
+      {"screen-bce inside GNU screen", InScreen(Claiming(Facts("screen-bce", "", 8, false, true))),
+       false, true},
+      {"a screen entry over ssh", Claiming(Facts("screen-bce", "", 8, false, true)), false, true},
+      // JetBrains' terminal says TERM=xterm-256color and has no REP.
+      {"JetBrains", Claiming(xterm, "JetBrains-JediTerm"), false, true},
+      {"tmux inside JetBrains", InTmux(Claiming(xterm, "JetBrains-JediTerm")), true, true},
+  };
+  for (const auto& c : kCases) {
+    const Capabilities got = DecideCapabilities(c.facts);
+    EXPECT_EQ(got.output.repeat, c.repeat) << c.what;
+    EXPECT_EQ(got.output.backColourErase, c.backColourErase) << c.what;
+    EXPECT_EQ(got.output.eraseCharacters, c.facts.eraseCharacters) << c.what;
+  }
+}
+
+TEST(Capabilities, TmuxIsAskedAboutItsStatusLineOnlyWhereTmuxNamesItsServer) {
+  const TerminalFacts entry = Facts("tmux-256color", "", 256, false, true);
+  EXPECT_TRUE(DecideCapabilities(InTmux(entry)).output.insideTmux);
+  // Over ssh from a pane, say: a tmux here would be another one.
+  EXPECT_FALSE(DecideCapabilities(entry).output.insideTmux);
 }
 
 TEST(Capabilities, TheAlternateCharacterSetServesOnlyLocalesWithoutUtf8) {

@@ -216,6 +216,29 @@ TEST(FrameRenderer, RunsOfBlanksAreErasedAndRunsOfACharacterRepeated) {
   EXPECT_EQ(FirstDifference(v, term), "");
 }
 
+TEST(FrameRenderer, OnlyAsciiCharactersAreRepeated) {
+  // Most terminals that repeat at all (tmux before 3.5 among them) repeat only ASCII: a
+  // line is written whole, as UTF-8 and through the alternate character set alike.
+  OutputRules ascii = OutputRules::OfDepth(ColourDepth::kTrueColour);
+  ascii.unicode = false;
+  ascii.alternateChars = "jjkkllmmnnooppqqrrssttuuvvwwxx";
+  ascii.enterAlternate = "\x1b(0";
+  ascii.leaveAlternate = "\x1b(B";
+  for (const OutputRules& rules : {OutputRules::OfDepth(ColourDepth::kTrueColour), ascii}) {
+    SCOPED_TRACE(rules.unicode ? "UTF-8" : "alternate set");
+    FrameRenderer renderer(rules);
+    EmulatedTerminal term(80, 25);
+    pc::Video v;
+    for (auto& cell : v.cells) cell = {'.', 0x17};
+    Frame(renderer, v, term);
+    for (int c = 41; c <= 70; ++c)
+      v.cells[static_cast<std::size_t>(pc::CellIndex(9, c))] = {196, 0x17};  // ─
+    const std::string line = Frame(renderer, v, term);
+    EXPECT_FALSE(HasCsi(line, 'b')) << Printable(line);
+    EXPECT_EQ(FirstDifference(v, term), "");
+  }
+}
+
 TEST(FrameRenderer, AWholeFrameStartsFromTheMostCommonGround) {
   FrameRenderer renderer(ColourDepth::kTrueColour);
   EmulatedTerminal term(80, 25);

@@ -1,0 +1,418 @@
+// The program inside the real tmux and GNU screen, with the entries people give them: the
+// multiplexer runs as the client of an emulated terminal (the outer terminal), and at every
+// stop of a typical road what it draws there is, cell for cell, what the same road shows
+// when the program runs in the emulated terminal itself. A multiplexer keeps a grid of its
+// own and implements less than many entries claim, so only what it really draws counts.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "e2e/screens.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace zz::e2e {
+namespace {
+
+using testing::EmulatedTerminal;
+using testing::PtyOptions;
+using testing::PtySession;
+using testing::ScreenCell;
+using testing::ScreenColour;
+using testing::TempDir;
+using namespace std::chrono_literals;
+
+// Multiplexers start slowly when the machine is busy; the road has many stops.
+constexpr auto kStopTimeout = 60s;
+
+bool OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Runs a command with its output thrown away and waits for it.
+void RunQuietly(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+enum class Kind { kTmux, kScreen };
+
+// The outer terminal: an xterm as the emulated terminal implements it.
+constexpr const char* kOuterTerm = "xterm-256color";
+
+struct Stack {
+  Kind kind;
+  const char* setting;  // tmux's default-terminal, screen's term
+  // The TERM the program gets. Given "screen", GNU screen names the entry screen.<the
+  // outer TERM> where one is installed (ncurses has screen.xterm-256color), else screen,
+  // as under most other terminals; that case is made with env.
+  const char* term;
+  const char* lang = "C.UTF-8";
+  // The outer terminal's COLORTERM, which the multiplexer hands on to the program; the
+  // road without the multiplexer runs without it.
+  const char* colourTerm = "";
+  // The outer terminal's size, the window's; beyond 80 x 25 the program makes it black.
+  int columns = 80;
+  int rows = 25;
+  bool statusLine = false;  // tmux's status line, which takes the window's last row
+};
+
+void PrintTo(const Stack& stack, std::ostream* out) {
+  *out << (stack.kind == Kind::kTmux ? "tmux" : "screen") << " with " << stack.setting << ", TERM "
+       << stack.term << ", LANG " << stack.lang << ", COLORTERM " << stack.colourTerm << ", "
+       << stack.columns << " x " << stack.rows;
+}
+
+// One multiplexer of its own for a test: a private socket and configuration in a
+// directory of its own, so that nothing of a user's setup is touched and tests run side
+// by side. It is ended with the test, whatever the program did.
+class Multiplexer {
+ public:
+  Multiplexer(const Stack& stack, const std::filesystem::path& workDirectory) : stack_(stack) {
+    const std::string dir = own_.str();
+    if (stack.kind == Kind::kTmux) {
+      // No status line unless asked for, so that the pane has the window's 25 rows; a
+      // short escape-time, so that a lone Esc reaches the program soon (the road types
+      // nothing until it did).
+      own_.write("tmux.conf", std::string("set -g status ") + (stack.statusLine ? "on" : "off") +
+                                  "\nset -g escape-time 10\n"
+                                  "set -g destroy-unattached on\n"
+                                  "set -g default-terminal " +
+                                  stack.setting + "\n");
+      socket_ = dir + "/tmux.socket";
+      wrapper_ = {"tmux",
+                  "-S",
+                  socket_,
+                  "-f",
+                  dir + "/tmux.conf",
+                  "new-session",
+                  "-c",
+                  workDirectory.string()};
+    } else {
+      // The system's screenrc is left out too: only these settings and screen's defaults.
+      own_.write("screenrc",
+                 std::string("term ") + stack.setting + "\nstartup_message off\nautodetach off\n");
+      screenDir_ = dir + "/sockets";
+      std::filesystem::create_directory(screenDir_);
+      chmod(screenDir_.c_str(), 0700);
+      wrapper_ = {"screen", "-c", dir + "/screenrc", "-S", "zz"};
+      const std::string chosen = std::string_view(stack.setting) == "screen"
+                                     ? std::string("screen.") + kOuterTerm
+                                     : stack.setting;
+      if (chosen != stack.term)
+        wrapper_.insert(wrapper_.end(), {"env", "TERM=" + std::string(stack.term)});
+    }
+  }
+  ~Multiplexer() {
+    if (stack_.kind == Kind::kTmux) {
+      RunQuietly({"tmux", "-S", socket_, "kill-server"});
+    } else {
+      RunQuietly({"env", "SCREENDIR=" + screenDir_, "screen", "-S", "zz", "-X", "quit"});
+    }
+  }
+  Multiplexer(const Multiplexer&) = delete;
+  Multiplexer& operator=(const Multiplexer&) = delete;
+
+  // Gives tmux a command, as a user at another terminal would.
+  void tmux(std::vector<std::string> command) const {
+    command.insert(command.begin(), {"tmux", "-S", socket_});
+    RunQuietly(std::move(command));
+  }
+
+  PtyOptions options() const {
+    PtyOptions o = PtyOptions::Sized(stack_.columns, stack_.rows);
+    o.environment = {{"TERM", kOuterTerm}, {"LANG", stack_.lang}};
+    if (*stack_.colourTerm != '\0') o.environment.emplace_back("COLORTERM", stack_.colourTerm);
+    if (stack_.kind == Kind::kScreen) {
+      o.environment.emplace_back("SCREENDIR", screenDir_);
+      o.environment.emplace_back("SYSSCREENRC", "/dev/null");
+    }
+    o.wrapper = wrapper_;
+    return o;
+  }
+
+ private:
+  Stack stack_;
+  TempDir own_;
+  std::string socket_;
+  std::string screenDir_;
+  std::vector<std::string> wrapper_;
+};
+
+bool SameColour(const ScreenColour& a, const ScreenColour& b) {
+  return a.isDefault == b.isDefault && (a.isDefault || (a.r == b.r && a.g == b.g && a.b == b.b));
+}
+
+// What a person sees of a cell: its glyph, its ground (not under a full block, which
+// covers it) and the ink of anything but a blank.
+bool LookAlike(const ScreenCell& a, const ScreenCell& b) {
+  if (a.glyph != b.glyph || a.reverse != b.reverse) return false;
+  if (a.glyph != U'\u2588' && !SameColour(a.bg, b.bg)) return false;
+  return a.glyph == U' ' || (SameColour(a.fg, b.fg) && a.bold == b.bold);
+}
+
+std::string Describe(const ScreenColour& c) {
+  if (c.isDefault) return "default";
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  return text;
+}
+
+std::string Describe(const ScreenCell& c) {
+  return "'" + testing::Utf8(c.glyph) + "' on " + Describe(c.bg) + " in " + Describe(c.fg) +
+         (c.bold ? " bold" : "") + (c.reverse ? " reverse" : "");
+}
+
+bool LookAlike(const EmulatedTerminal& expected, const EmulatedTerminal& got) {
+  for (int row = 1; row <= expected.rows(); ++row) {
+    for (int column = 1; column <= expected.columns(); ++column) {
+      if (!LookAlike(expected.cell(row, column), got.cell(row, column))) return false;
+    }
+  }
+  return true;
+}
+
+// The cells where the two screens look different, the first few of them described.
+std::string Differences(const EmulatedTerminal& expected, const EmulatedTerminal& got) {
+  std::string out;
+  int count = 0;
+  for (int row = 1; row <= expected.rows(); ++row) {
+    for (int column = 1; column <= expected.columns(); ++column) {
+      const ScreenCell e = expected.cell(row, column);
+      const ScreenCell g = got.cell(row, column);
+      if (LookAlike(e, g)) continue;
+      if (++count <= 8) {
+        out += "  row " + std::to_string(row) + " column " + std::to_string(column) +
+               ": expected " + Describe(e) + ", shown " + Describe(g) + "\n";
+      }
+    }
+  }
+  if (count == 0) return {};
+  return std::to_string(count) + " cells differ\n" + out + "expected:\n" + expected.dump() +
+         "shown:\n" + got.dump();
+}
+
+// Whether the text shows on any row.
+bool Shows(const EmulatedTerminal& s, std::string_view text) {
+  for (int row = 1; row <= s.rows(); ++row)
+    if (s.find(row, text) > 0) return true;
+  return false;
+}
+
+// The screen a stop of the road is on, so that a road whose keys did nothing fails too.
+enum class On { kMenu, kMenu3, kSelector, kPalette, kSavePrompt, kGallery };
+
+bool Reached(On screen, const EmulatedTerminal& s) {
+  switch (screen) {
+    case On::kMenu:
+      return ShowsMainMenu(s, '0');
+    case On::kMenu3:
+      return ShowsMainMenu(s, '3');
+    case On::kSelector:
+      return ShowsColourSelector(s);
+    case On::kPalette:
+      return ShowsPaletteSelector(s);
+    case On::kSavePrompt:
+      return Shows(s, "Save QZ3.CFG (Y/N/Oops)");
+    case On::kGallery:
+      return Shows(s, "QZ Color Gallery");
+  }
+  return false;
+}
+
+struct Step {
+  const char* what;
+  const char* keys;
+  On on;
+  bool paletteOnly = false;  // only where the display has palette registers
+};
+
+// main menu; 3; Enter; Right x3, Down x2; Enter; P, Down, Right, Esc; Esc to the save
+// prompt; O; Esc; N; P to the gallery; Space x2.
+constexpr Step kRoad[] = {
+    {"the main menu", "", On::kMenu},
+    {"3: QZ3.CFG", "3", On::kMenu3},
+    {"Enter: the colour selector", "\r", On::kSelector},
+    {"Right", "\x1b[C", On::kSelector},
+    {"Right", "\x1b[C", On::kSelector},
+    {"Right", "\x1b[C", On::kSelector},
+    {"Down", "\x1b[B", On::kSelector},
+    {"Down", "\x1b[B", On::kSelector},
+    {"Enter: the next element", "\r", On::kSelector},
+    {"P: the palette selector", "p", On::kPalette, true},
+    {"Down in the palette selector", "\x1b[B", On::kPalette, true},
+    {"Right in the palette selector", "\x1b[C", On::kPalette, true},
+    {"Esc: back to the colour selector", "\x1b", On::kSelector, true},
+    {"Esc: the save prompt", "\x1b", On::kSavePrompt},
+    {"O: back to the colour selector", "o", On::kSelector},
+    {"Esc: the save prompt", "\x1b", On::kSavePrompt},
+    {"N: the main menu", "n", On::kMenu3},
+    {"P: the gallery", "p", On::kGallery},
+    {"Space: the next scheme", " ", On::kGallery},
+    {"Space: the next scheme", " ", On::kGallery},
+};
+
+class InMultiplexer : public ::testing::TestWithParam<Stack> {};
+
+TEST_P(InMultiplexer, EveryStopOfTheRoadLooksAsItDoesWithoutTheMultiplexer) {
+  const Stack& stack = GetParam();
+  const char* binary = stack.kind == Kind::kTmux ? "tmux" : "screen";
+  if (!OnPath(binary)) GTEST_SKIP() << binary << " is not installed";
+
+  // The road without the multiplexer, in an environment that says the program is inside
+  // it (TMUX naming a server that is not there, STY), so that it decides as it does inside.
+  TempDir workDirectory;
+  PtyOptions direct = PtyOptions::Sized(stack.columns, stack.rows);
+  direct.environment = {{"TERM", stack.term}, {"LANG", stack.lang}};
+  if (stack.kind == Kind::kTmux) {
+    direct.environment.emplace_back("TMUX", workDirectory.str() + "/no-server,1,0");
+  } else {
+    direct.environment.emplace_back("STY", "1.reference");
+  }
+  PtySession reference(direct);
+  Multiplexer multiplexer(stack, workDirectory.path());
+  PtyOptions wrapped = multiplexer.options();
+  wrapped.directory = workDirectory.str();
+  PtySession inside(wrapped);
+
+  // Without COLORTERM the entries of 256 colours give a display with palette registers;
+  // with screen's 8 colours (shown as 16) there are none, and P only beeps.
+  const bool palette = std::string_view(stack.term).ends_with("256color");
+  for (const Step& step : kRoad) {
+    if (step.paletteOnly && !palette) continue;
+    SCOPED_TRACE(step.what);
+    // Inside GNU screen the program leaves the mouse off, so screen passes a lone Esc on
+    // after its maptimeout.
+    const std::string_view keys = step.keys;
+    if (!keys.empty()) {
+      reference.type(keys);
+      inside.type(keys);
+    }
+    ASSERT_TRUE(reference.waitIdle(kStopTimeout)) << reference.screen().dump();
+    const EmulatedTerminal& expected = reference.screen();
+    ASSERT_TRUE(Reached(step.on, expected)) << expected.dump();
+    const bool alike = inside.waitFor(
+        [&](const EmulatedTerminal& shown) { return LookAlike(expected, shown); }, kStopTimeout);
+    ASSERT_TRUE(alike) << Differences(expected, inside.screen());
+  }
+}
+
+std::string StackName(const ::testing::TestParamInfo<Stack>& info) {
+  const Stack& s = info.param;
+  std::string name = std::string(s.kind == Kind::kTmux ? "tmux_" : "screen_") + s.term + "_" +
+                     s.lang + (*s.colourTerm != '\0' ? std::string("_") + s.colourTerm : "");
+  if (s.columns != 80 || s.rows != 25)
+    name += "_" + std::to_string(s.columns) + "x" + std::to_string(s.rows);
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+// The notice of a too small window advises turning tmux's status line off only while
+// that line is on, as tmux itself says.
+TEST(InTmux, TheNoticeAdvisesTurningTheStatusLineOffOnlyWhileItIsOn) {
+  if (!OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+  Stack stack{Kind::kTmux, "tmux-256color", "tmux-256color"};
+  stack.statusLine = true;
+  TempDir workDirectory;
+  Multiplexer multiplexer(stack, workDirectory.path());
+  PtyOptions options = multiplexer.options();
+  options.directory = workDirectory.str();
+  PtySession session(options);
+  const auto notice = [&](std::string_view size, bool advice) {
+    return session.waitFor(
+        [&](const EmulatedTerminal& s) {
+          return Shows(s, std::string("Terminal too small: ") + std::string(size)) &&
+                 Shows(s, "tmux set status off") == advice &&
+                 Shows(s, "tmux's status line takes a row:") == advice;
+        },
+        kStopTimeout);
+  };
+  // The status line takes the 25th row of the window.
+  ASSERT_TRUE(notice("80 x 24", true)) << session.screen().dump();
+  session.resize(80, 24);
+  ASSERT_TRUE(notice("80 x 23", true)) << session.screen().dump();
+  // Without it the pane has all the window's 24 rows, still too few, and turning the
+  // line off would not help.
+  multiplexer.tmux({"set", "-g", "status", "off"});
+  ASSERT_TRUE(notice("80 x 24", false)) << session.screen().dump();
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitFor([](const EmulatedTerminal& s) { return Shows(s, "Select Option"); },
+                              kStopTimeout))
+      << session.screen().dump();
+}
+
+constexpr Kind kTmux = Kind::kTmux;
+constexpr Kind kScreen = Kind::kScreen;
+
+// A window larger than the screen: the margin beyond it is erased or written black.
+Stack Larger(Stack s) {
+  s.columns = 100;
+  s.rows = 30;
+  return s;
+}
+
+Stack WithColourTerm(Stack s, const char* colourTerm) {
+  s.colourTerm = colourTerm;
+  return s;
+}
+
+const Stack kStacks[] = {
+    {kTmux, "xterm-256color", "xterm-256color"},
+    {kTmux, "tmux-256color", "tmux-256color"},
+    {kTmux, "screen-256color", "screen-256color"},
+    {kTmux, "screen", "screen"},
+    {kTmux, "xterm-256color", "xterm-256color", "C"},
+    {kTmux, "screen", "screen", "C"},
+    Larger({kTmux, "xterm-256color", "xterm-256color"}),
+    Larger({kTmux, "tmux-256color", "tmux-256color"}),
+    {kScreen, "xterm-256color", "xterm-256color"},
+    {kScreen, "screen", "screen.xterm-256color"},
+    {kScreen, "screen", "screen"},
+    {kScreen, "xterm-256color", "xterm-256color", "C"},
+    {kScreen, "screen", "screen", "C"},
+    WithColourTerm({kScreen, "xterm-256color", "xterm-256color"}, "truecolor"),
+    Larger({kScreen, "xterm-256color", "xterm-256color"}),
+};
+
+INSTANTIATE_TEST_SUITE_P(Stacks, InMultiplexer, ::testing::ValuesIn(kStacks), StackName);
+
+}  // namespace
+}  // namespace zz::e2e
