@@ -32,6 +32,68 @@ bool ContinuesControlString(char introducer, char next) {
   return true;
 }
 
+// The parts of a control sequence after its introducer (CSI or SS3): a private leader,
+// numeric parameters (-1 where one is left out), whether intermediate bytes came, and the
+// final byte.
+struct Sequence {
+  char leader = 0;
+  std::vector<int> parameters;
+  bool intermediates = false;
+  char final = 0;
+};
+
+enum class Split { kComplete, kIncomplete, kBroken };
+enum class Introducer { kCsi, kSs3 };
+
+// Splits the sequence whose parameters start at s[from]. kComplete sets `length` to the
+// bytes through the final one; kBroken to those before the byte that broke it off, which
+// is read anew; kIncomplete means s ends first. SS3 sequences have no leader, colons or
+// intermediates. rxvt's Shift forms end in '$' (CSI 2 $), where a mode report goes on to
+// its 'y' (CSI ? n ; m $ y); which one it is shows in the next byte, which comes in the same
+// moment, so a '$' at the end is incomplete until the time is `settled`.
+Split SplitSequence(std::string_view s, std::size_t from, Introducer introducer, bool settled,
+                    Sequence& seq, std::size_t& length) {
+  const bool csi = introducer == Introducer::kCsi;
+  std::size_t i = from;
+  if (csi && i < s.size() && s[i] >= '<' && s[i] <= '?') seq.leader = s[i++];
+  int current = -1;
+  bool anyParameter = false;
+  for (;; ++i) {
+    if (i >= s.size()) return Split::kIncomplete;
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      current = (current < 0 ? 0 : current) * 10 + (c - '0');
+      if (current > 1000000) current = 1000000;
+      anyParameter = true;
+    } else if (c == ';' || (csi && c == ':')) {
+      seq.parameters.push_back(current);
+      current = -1;
+      anyParameter = true;
+    } else if (csi && c == '$') {
+      if (i + 1 >= s.size() && !settled) return Split::kIncomplete;
+      if (i + 1 < s.size() && s[i + 1] == 'y') {
+        seq.intermediates = true;
+        seq.final = 'y';
+        ++i;
+      } else {
+        seq.final = c;
+      }
+      break;
+    } else if (csi && c >= 0x20 && c <= 0x3F) {
+      seq.intermediates = true;
+    } else if (IsFinal(c)) {
+      seq.final = c;
+      break;
+    } else {
+      length = i;
+      return Split::kBroken;
+    }
+  }
+  if (anyParameter) seq.parameters.push_back(current);
+  length = i + 1;
+  return Split::kComplete;
+}
+
 void AddKey(std::optional<pc::KeyStroke> key, std::vector<InputEvent>& out) {
   if (key) out.push_back(KeyEvent(*key));
 }
@@ -67,9 +129,11 @@ void AddSgrMouse(const std::vector<int>& p, char final, std::vector<InputEvent>&
 void InputDecoder::feed(std::string_view bytes, Clock::time_point now,
                         std::vector<InputEvent>& out) {
   expire(now, out);
-  const std::string joined = held_ + std::string(bytes);
-  held_.clear();
-  const std::string_view s = joined;
+  // Bytes held from before are joined by the new ones where they are kept; otherwise the
+  // new ones are read where they lie.
+  const bool joined = !held_.empty();
+  if (joined) held_.append(bytes);
+  const std::string_view s = joined ? std::string_view(held_) : bytes;
   std::size_t i = 0;
   while (i < s.size()) {
     const auto byte = static_cast<std::uint8_t>(s[i]);
@@ -83,12 +147,17 @@ void InputDecoder::feed(std::string_view bytes, Clock::time_point now,
       AddKey(KeyOfByte(byte), out);
     }
     if (result == Parse::kNeedMore) {
-      held_ = std::string(s.substr(i));
+      if (joined) {
+        held_.erase(0, i);
+      } else {
+        held_.assign(s.substr(i));
+      }
       heldSince_ = now;
       return;
     }
     i += length;
   }
+  held_.clear();
 }
 
 void InputDecoder::expire(Clock::time_point now, std::vector<InputEvent>& out) {
@@ -136,62 +205,26 @@ InputDecoder::Parse InputDecoder::parseEscape(std::string_view s, std::size_t& l
 
 InputDecoder::Parse InputDecoder::parseCsi(std::string_view s, std::size_t& length,
                                            std::vector<InputEvent>& out) {
-  std::size_t i = 2;
-  if (i >= s.size()) return Parse::kNeedMore;
-  if (s[i] == '[') {  // the Linux console's F1 to F5
+  if (s.size() < 3) return Parse::kNeedMore;
+  if (s[2] == '[') {  // the Linux console's F1 to F5
     if (s.size() < 4) return Parse::kNeedMore;
     length = 4;
     AddKey(KeyOfLinuxFunction(s[3]), out);
     return Parse::kDone;
   }
-  char leader = 0;
-  if (s[i] >= '<' && s[i] <= '?') leader = s[i++];
-  std::vector<int> parameters;
-  int current = -1;
-  bool anyParameter = false;
-  bool intermediates = false;
-  char final = 0;
-  for (;; ++i) {
-    if (i >= s.size()) return Parse::kNeedMore;
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      current = (current < 0 ? 0 : current) * 10 + (c - '0');
-      if (current > 1000000) current = 1000000;
-      anyParameter = true;
-    } else if (c == ';' || c == ':') {
-      parameters.push_back(current);
-      current = -1;
-      anyParameter = true;
-    } else if (c == '$') {
-      // rxvt's Shift form ends here; a mode report (CSI ? n ; m $ y) goes on to its y.
-      // Which one it is shows in the next byte, which comes in the same moment; once
-      // the time is up without one, it was the key.
-      if (i + 1 >= s.size() && !settling_) return Parse::kNeedMore;
-      if (i + 1 < s.size() && s[i + 1] == 'y') {
-        length = i + 2;
-        return Parse::kDone;
-      }
-      final = c;
-      break;
-    } else if (c >= 0x20 && c <= 0x3F) {
-      intermediates = true;
-    } else if (IsFinal(c)) {
-      final = c;
-      break;
-    } else {
-      length = i;  // broken off: drop what came so far, the interrupting byte is read anew
-      return Parse::kDone;
-    }
-  }
-  if (anyParameter) parameters.push_back(current);
-  length = i + 1;
-  if (intermediates) return Parse::kDone;
-  if (leader == '<' && (final == 'M' || final == 'm')) {
-    AddSgrMouse(parameters, final, out);
+  Sequence seq;
+  const Split split = SplitSequence(s, 2, Introducer::kCsi, settling_, seq, length);
+  if (split == Split::kIncomplete) return Parse::kNeedMore;
+  // Broken off: what came so far is dropped; sequences with intermediates (a mode report
+  // among them) are no keys.
+  if (split == Split::kBroken || seq.intermediates) return Parse::kDone;
+  if (seq.leader == '<' && (seq.final == 'M' || seq.final == 'm')) {
+    AddSgrMouse(seq.parameters, seq.final, out);
     return Parse::kDone;
   }
-  if (leader == 0 && final == 'M' && parameters.empty()) return parseX10Mouse(s, length, out);
-  if (auto key = KeyOfCsi({leader, parameters, final})) {
+  if (seq.leader == 0 && seq.final == 'M' && seq.parameters.empty())
+    return parseX10Mouse(s, length, out);
+  if (auto key = KeyOfCsi({seq.leader, seq.parameters, seq.final})) {
     out.push_back(KeyEvent(*key));
   } else {
     addExtra(s.substr(0, length), out);
@@ -201,34 +234,16 @@ InputDecoder::Parse InputDecoder::parseCsi(std::string_view s, std::size_t& leng
 
 InputDecoder::Parse InputDecoder::parseSs3(std::string_view s, std::size_t& length,
                                            std::vector<InputEvent>& out) {
-  std::vector<int> parameters;
-  int current = -1;
-  bool anyParameter = false;
-  for (std::size_t i = 2;; ++i) {
-    if (i >= s.size()) return Parse::kNeedMore;
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      current = (current < 0 ? 0 : current) * 10 + (c - '0');
-      if (current > 1000000) current = 1000000;
-      anyParameter = true;
-    } else if (c == ';') {
-      parameters.push_back(current);
-      current = -1;
-      anyParameter = true;
-    } else if (IsFinal(c)) {
-      if (anyParameter) parameters.push_back(current);
-      length = i + 1;
-      if (auto key = KeyOfSs3(parameters, c)) {
-        out.push_back(KeyEvent(*key));
-      } else {
-        addExtra(s.substr(0, length), out);
-      }
-      return Parse::kDone;
-    } else {
-      length = i;
-      return Parse::kDone;
-    }
+  Sequence seq;
+  const Split split = SplitSequence(s, 2, Introducer::kSs3, settling_, seq, length);
+  if (split == Split::kIncomplete) return Parse::kNeedMore;
+  if (split == Split::kBroken) return Parse::kDone;
+  if (auto key = KeyOfSs3(seq.parameters, seq.final)) {
+    out.push_back(KeyEvent(*key));
+  } else {
+    addExtra(s.substr(0, length), out);
   }
+  return Parse::kDone;
 }
 
 InputDecoder::Parse InputDecoder::parseControlString(std::string_view s, std::size_t& length) {

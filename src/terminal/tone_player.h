@@ -13,6 +13,7 @@
 #include <mutex>
 #include <span>
 #include <thread>
+#include <vector>
 
 #include "terminal/tone_track.h"
 
@@ -60,6 +61,14 @@ class TonePlayer {
     Clock::time_point received;  // when the player heard of it
   };
   void run();
+  bool step(std::unique_lock<std::mutex>& lock, std::vector<std::int16_t>& buffer);
+  bool idle(std::unique_lock<std::mutex>& lock);
+  bool linger(std::unique_lock<std::mutex>& lock);
+  void finishTone(std::unique_lock<std::mutex>& lock);
+  void openDevice(std::unique_lock<std::mutex>& lock);
+  void play(std::unique_lock<std::mutex>& lock, Tone& tone, std::vector<std::int16_t>& buffer);
+  template <typename F>
+  auto unlocked(std::unique_lock<std::mutex>& lock, F call);
   void endOpenTone(Clock::time_point at);
   std::int64_t samplesIn(Clock::duration d) const;
 
