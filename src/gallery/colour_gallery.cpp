@@ -84,7 +84,6 @@ std::int16_t WaitOrdinaryKey(core::Program& p) {
   }
 }
 
-
 }  // namespace
 
 core::Screen RunColourGallery(core::Program& p) {
@@ -111,7 +110,7 @@ core::Screen RunColourGallery(core::Program& p) {
         return core::Screen::kMainMenu;
       case 'P':
       case 'p':
-        palette::EditPaletteBesidePreview(p, 45);
+        palette::EditPaletteBesidePreview(p, palette::kGalleryClearedRight);
         break;
       default:
         break;

@@ -15,11 +15,6 @@ namespace {
 constexpr std::int16_t kCentre = 11;
 constexpr std::int16_t kAreaLast = 21;
 
-constexpr std::int16_t kModePrepare = -1;
-constexpr std::int16_t kModeHorizontal = 1;
-constexpr std::int16_t kModeVertical = 2;
-constexpr std::int16_t kModeBoth = 3;
-
 using pc::scan::kDown;
 using pc::scan::kLeft;
 using pc::scan::kRight;
@@ -70,18 +65,18 @@ void ReportMotion(MouseServices& mouse, const MotionSettings& motion, std::int16
   const int zV = 11 - motion.sensV;
   const std::int16_t mode = motion.mode;
 
-  if (mode == kModeBoth && dH < zH && dV < zV) return;
-  if (mode == kModeHorizontal && dH < zH) return;
-  if (mode == kModeVertical && dV < zV) return;
+  if (mode == kMotionBoth && dH < zH && dV < zV) return;
+  if (mode == kMotionHorizontal && dH < zH) return;
+  if (mode == kMotionVertical && dV < zV) return;
 
   const int eH = dH - zH;
   const int eV = dV - zV;
-  if (mode == kModeHorizontal || (mode == kModeBoth && eH > eV)) {
+  if (mode == kMotionHorizontal || (mode == kMotionBoth && eH > eV)) {
     if (sH != 0) scan = sH > 0 ? kLeft : kRight;
     mouse.MouseMoveTo(kCentre, kCentre);
     return;
   }
-  if (mode == kModeVertical || (mode == kModeBoth && eV > eH)) {
+  if (mode == kMotionVertical || (mode == kMotionBoth && eV > eH)) {
     if (sV != 0) scan = sV > 0 ? kUp : kDown;
     mouse.MouseMoveTo(kCentre, kCentre);
   }
@@ -92,7 +87,7 @@ void ReportMotion(MouseServices& mouse, const MotionSettings& motion, std::int16
 
 void GetInput(MouseServices& mouse, std::int16_t mousePresent, std::string_view clickKeys,
               MotionSettings& motion, std::int16_t& key, std::int16_t& scan) {
-  if (motion.mode == kModePrepare && mousePresent != 0) {
+  if (motion.mode == kMotionPrepare && mousePresent != 0) {
     mouse.MouseHide();
     mouse.MouseLimits(1, 1, kAreaLast, kAreaLast);
     mouse.MouseMoveTo(kCentre, kCentre);
@@ -109,7 +104,7 @@ void GetInput(MouseServices& mouse, std::int16_t mousePresent, std::string_view 
     ReportClick(mouse, clickKeys, left, right, key, scan);
     return;
   }
-  if (mousePresent == -1 && motion.mode != 0) ReportMotion(mouse, motion, scan);
+  if (mousePresent == -1 && motion.mode != kMotionIgnored) ReportMotion(mouse, motion, scan);
 }
 
 }  // namespace zz::mouse

@@ -8,11 +8,17 @@
 
 namespace zz::mouse {
 
+// The modes of MotionSettings; any other value ignores motion too.
+inline constexpr std::int16_t kMotionPrepare = -1;  // hide, confine and centre the pointer
+inline constexpr std::int16_t kMotionIgnored = 0;
+inline constexpr std::int16_t kMotionHorizontal = 1;
+inline constexpr std::int16_t kMotionVertical = 2;
+// Both axes: the one with the larger excess over its dead zone wins.
+inline constexpr std::int16_t kMotionBoth = 3;
+
 // The mouse motion record every caller passes, one for the whole run.
 struct MotionSettings {
-  // -1 prepare the mouse for motion; 0 motion ignored; 1 horizontal only; 2 vertical
-  // only; 3 both, the axis with the larger excess over its dead zone wins.
-  std::int16_t mode = 0;
+  std::int16_t mode = kMotionIgnored;
   std::int16_t sensH = 0;  // horizontal dead zone = 11 - sensH cells
   std::int16_t sensV = 0;  // vertical dead zone = 11 - sensV cells
 };

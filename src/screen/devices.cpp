@@ -84,6 +84,10 @@ bool HasPaletteRegisters(std::int16_t monitorType) {
   return monitorType >= kEgaMonochrome && monitorType <= kVgaColour;
 }
 
+bool OffersPaletteSelector(std::int16_t monitorType) {
+  return monitorType > kCga;
+}
+
 void SetPaletteRegister(pc::Machine& m, std::int16_t& reg, std::int16_t& value) {
   const std::int16_t type = DetectMonitor(m);
   if (type <= kCga) return;

@@ -26,8 +26,15 @@ enum MonitorCode : std::int16_t {
 
 // Identifies the display once and keeps the answer in the machine; later calls return it.
 std::int16_t DetectMonitor(pc::Machine& m);
-// Displays 4 to 7 have palette registers.
+// Displays 4 to 7 (EGA and VGA) have palette registers: the palette selector edits them
+// there and returns at once on any other display.
 bool HasPaletteRegisters(std::int16_t monitorType);
+// Displays above 3 (from the EGA up, 4 to 11) are offered the palette selector: the
+// colour selector shows "Press P for palette settings" and opens it on P; below 4, P
+// beeps. This is wider than HasPaletteRegisters on purpose: on 8 to 11 P clears the left
+// part, the palette selector returns at once and the screen comes back. Neither may be
+// made into the other.
+bool OffersPaletteSelector(std::int16_t monitorType);
 void SetPaletteRegister(pc::Machine& m, std::int16_t& reg, std::int16_t& value);
 void SetBlink(pc::Machine& m, std::int16_t flag);
 void ClearKeyboardBuffer(pc::Machine& m);

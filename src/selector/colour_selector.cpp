@@ -45,7 +45,7 @@ void DrawEntryScreen(core::Program& p) {
   DrawColourPatch(m);
   const std::string title = p.state.configFileName + " Color Selector";
   screen::PrintAt(m, title, 1, core::CentredColumn(title.size()), kWhiteOnBlack);
-  if (p.state.monitorType > 3) {
+  if (screen::OffersPaletteSelector(p.state.monitorType)) {
     screen::PrintAt(m, "Press P for palette settings", 23, 2, kWhiteOnBlack);
   }
   // The mouse variant's second line is 80 characters long: its last one would fall
@@ -74,7 +74,6 @@ void WaitForKey(core::Program& p, std::int16_t& key, std::int16_t& scan) {
   } while (key == 0 && scan == 0);
 }
 
-
 // What the input loop does after a key.
 enum class After { kWait, kRedraw, kLeave };
 
@@ -85,10 +84,10 @@ After HandleKey(core::Program& p, std::int16_t key) {
       return After::kLeave;
     case 'P':
     case 'p':
-      if (p.state.monitorType < 4) {
-        ErrorBeep(p.machine);
+      if (screen::OffersPaletteSelector(p.state.monitorType)) {
+        palette::EditPaletteBesidePreview(p, palette::kColourSelectorClearedRight);
       } else {
-        palette::EditPaletteBesidePreview(p, 49);
+        ErrorBeep(p.machine);
       }
       return After::kWait;
     case kEnter:
@@ -139,10 +138,10 @@ core::Screen RunColourSelector(core::Program& p) {
   if (p.state.mousePresent != 0) {
     // One preparing call hides the pointer and confines it round the centre; from then on
     // motion on both axes counts, one cell per arrow key.
-    p.state.motion = {-1, 10, 10};
+    p.state.motion = {mouse::kMotionPrepare, 10, 10};
     std::int16_t key = 0, scan = 0;
     mouse::GetInput(p.mouse, p.state.mousePresent, kClickKeys, p.state.motion, key, scan);
-    p.state.motion.mode = 3;
+    p.state.motion.mode = mouse::kMotionBoth;
   }
   p.state.selector.element = 1;
   ArriveAtElement(p);

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "dosfile/temp_dir.h"
+#include "dosfile/directory_fixture.h"
 
 namespace zz::dosfile {
 namespace {
 
-using HandlesTest = testing::TempDirTest;
+using HandlesTest = testing::DirectoryTest;
 using Strings = std::vector<std::string>;
 
 TEST_F(HandlesTest, OpenGivesAHandleAboveTheStandardOnes) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "dosfile/directory_fixture.h"
 #include "dosfile/links.h"
-#include "dosfile/temp_dir.h"
 
 namespace zz::dosfile {
 namespace {
@@ -66,10 +66,10 @@ TEST(LinkRuleTest, FollowsUnlessSharedDirectoryAndStrangersLink) {
 
 // A directory `shared` in the test's directory with a link QZ0.CFG in it to
 // ../data/REAL.CFG; owners and mode as the case gives them. Needs root for the owners.
-class SharedDirectoryTest : public testing::TempDirTest {
+class SharedDirectoryTest : public testing::DirectoryTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
+    DirectoryTest::SetUp();
     if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
     ASSERT_EQ(mkdir(Path("data").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(Path("shared").c_str(), 0755), 0);

@@ -9,12 +9,12 @@
 #include <iterator>
 #include <string>
 
-#include "dosfile/temp_dir.h"
+#include "dosfile/directory_fixture.h"
 
 namespace zz::dosfile {
 namespace {
 
-using NonRegularTest = testing::TempDirTest;
+using NonRegularTest = testing::DirectoryTest;
 
 struct Kind {
   const char* what;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "dosfile/temp_dir.h"
+#include "dosfile/directory_fixture.h"
 
 namespace zz::dosfile {
 namespace {
 
-using ReadLineTest = testing::TempDirTest;
+using ReadLineTest = testing::DirectoryTest;
 
 struct Line {
   std::string text;

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "dosfile/temp_dir.h"
+#include "dosfile/directory_fixture.h"
 
 namespace zz::dosfile {
 namespace {
 
-using ReplaceFileTest = testing::TempDirTest;
+using ReplaceFileTest = testing::DirectoryTest;
 using Strings = std::vector<std::string>;
 
 constexpr int kCannotDropPrivileges = 200;

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "dosfile/directory_fixture.h"
 #include "dosfile/dos_names.h"
-#include "dosfile/temp_dir.h"
 
 namespace zz::dosfile {
 namespace {
 
-using SearchTest = testing::TempDirTest;
+using SearchTest = testing::DirectoryTest;
 
 TEST(PatternMatch, DosWildcardsRegardlessOfCase) {
   struct Case {

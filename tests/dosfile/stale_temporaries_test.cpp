@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "dosfile/directory_fixture.h"
 #include "dosfile/dos_names.h"
-#include "dosfile/temp_dir.h"
 #include "dosfile/temporary_files.h"
 
 namespace zz::dosfile {
 namespace {
 
-using StaleTemporariesTest = testing::TempDirTest;
+using StaleTemporariesTest = testing::DirectoryTest;
 using Strings = std::vector<std::string>;
 
 constexpr long kMinute = 60;

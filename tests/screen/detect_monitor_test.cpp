@@ -40,6 +40,26 @@ TEST(DetectMonitor, EveryKnownDisplay) {
   }
 }
 
+// The two questions about a display differ on 8 to 11 (MCGA, the EGA on a 200-line monitor,
+// the VGA reporting monochrome on the colour controller): P opens the palette selector
+// there, which has no registers to edit and returns at once. 0 is no detection yet.
+TEST(DisplayCodes, PaletteRegistersAndThePaletteSelectorsOffer) {
+  struct Case {
+    std::int16_t code;
+    bool registers, offered;
+  };
+  const Case cases[] = {
+      {0, false, false}, {1, false, false}, {2, false, false}, {3, false, false},  // below EGA
+      {4, true, true},   {5, true, true},   {6, true, true},   {7, true, true},    // EGA, VGA
+      {8, false, true},  {9, false, true},  {10, false, true}, {11, false, true},
+      {12, false, true},  // no display has 12: the offer is "above 3", not "4 to 11"
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HasPaletteRegisters(c.code), c.registers) << "display " << c.code;
+    EXPECT_EQ(OffersPaletteSelector(c.code), c.offered) << "display " << c.code;
+  }
+}
+
 TEST(DetectMonitor, SecondCallProbesNothing) {
   for (int code = 1; code <= 11; ++code) {
     pc::ScriptedMachine sm(static_cast<Display>(code));

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zz::testing {
@@ -17,13 +18,7 @@ class TempDir {
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
   }
-  ~TempDir() {
-    std::error_code ignored;
-    // Directories a test made read-only must be writable again to be removed.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
+  ~TempDir() { Remove(); }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
@@ -39,19 +34,39 @@ class TempDir {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
-  // The names in the directory, sorted.
+  // The names in the directory (not in subdirectories), sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The same names, each followed by a blank.
   std::string listing() const {
     std::string names;
-    std::vector<std::string> all;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      all.push_back(entry.path().filename().string());
-    }
-    std::sort(all.begin(), all.end());
-    for (const auto& n : all) names += n + " ";
+    for (const auto& n : entries()) names += n + " ";
     return names;
   }
 
  private:
+  void Remove() const {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    // Tests take permissions away; directories must be writable and searchable again for
+    // their contents to be removed. Links are not followed: what they lead to is not ours.
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+      if (it->symlink_status(ignored).type() == fs::file_type::directory) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+      }
+    }
+    fs::remove_all(path_, ignored);
+  }
+
   std::filesystem::path path_;
 };
 

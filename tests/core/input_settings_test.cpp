@@ -1,42 +1,16 @@
 #include "core/input_settings.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/startup.h"
 #include "pc/scripted_machine.h"
+#include "support/temp_dir.h"
 
 namespace zz {
 namespace {
-
-// A fresh directory holding empty files of the given names, removed again afterwards.
-class SettingsDirectory {
- public:
-  explicit SettingsDirectory(const std::vector<std::string>& names) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zz-settings-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    for (const std::string& name : names) std::ofstream(path_ / name).close();
-  }
-  ~SettingsDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  SettingsDirectory(const SettingsDirectory&) = delete;
-  SettingsDirectory& operator=(const SettingsDirectory&) = delete;
-
-  std::string path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 constexpr std::int16_t kUnset = -1;  // typematic never set
 constexpr std::int16_t kH = pc::MouseDriver::kDefaultHorizontalRatio;
@@ -110,9 +84,10 @@ TEST(InputSettings, FromTheNamesOfTheSettingsFiles) {
     for (const std::string& f : c.files) files += " " + f;
     SCOPED_TRACE(std::string(c.label) + ", files:" + files);
 
-    SettingsDirectory dir(c.files);
+    testing::TempDir dir;
+    for (const std::string& f : c.files) dir.write(f, "");
     pc::ScriptedMachine sm(pc::Display::VgaColour, c.mouse);
-    core::Program p(sm.machine, dir.path());
+    core::Program p(sm.machine, dir.str());
     std::int16_t buttons = 0;
     p.mouse.MouseReset(buttons);
 
