@@ -95,6 +95,18 @@ bool ClearsInBackground(const TerminalFacts& f) {
   return f.backColourErase && (!InsideGnuScreen(f) || f.term.starts_with("screen"));
 }
 
+// The pairs of an acsc whose characters the DEC special graphics set draws (those from _
+// to ~). Entries of the vt100 family also map the arrows and the block to +, -, . and 0,
+// which only the Linux console's set draws as such; elsewhere (inside GNU screen, say)
+// they come out as those ASCII characters, and the closest ASCII forms serve better.
+std::string DecGraphicsOnly(std::string_view acsc) {
+  std::string kept;
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    if (acsc[i + 1] >= '_' && acsc[i + 1] <= '~') kept.append(acsc.substr(i, 2));
+  }
+  return kept;
+}
+
 }  // namespace
 
 Capabilities DecideCapabilities(const TerminalFacts& facts) {
@@ -111,7 +123,7 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   o.blinkLightsBackground = console && c.depth == ColourDepth::k16;
   o.unicode = facts.utf8;
   if (!facts.utf8) {
-    o.alternateChars = facts.alternateChars;
+    o.alternateChars = console ? facts.alternateChars : DecGraphicsOnly(facts.alternateChars);
     o.enterAlternate = facts.enterAlternate;
     o.leaveAlternate = facts.leaveAlternate;
     c.enableAlternate = facts.enableAlternate;

@@ -198,6 +198,13 @@ TEST(Capabilities, TheAlternateCharacterSetServesOnlyLocalesWithoutUtf8) {
   EXPECT_EQ(ascii.output.alternateChars, "qqxx");
   EXPECT_EQ(ascii.output.enterAlternate, "\x1b(0");
   EXPECT_EQ(ascii.output.leaveAlternate, "\x1b(B");
+  // The vt100 family's arrows and block (screen's entry has them) are drawn as such only
+  // by the Linux console's set.
+  f.alternateChars = "++,,--..00aaqqxx";
+  EXPECT_EQ(DecideCapabilities(f).output.alternateChars, "aaqqxx");
+  f.term = "linux";
+  f.linuxConsole = true;
+  EXPECT_EQ(DecideCapabilities(f).output.alternateChars, "++,,--..00aaqqxx");
 }
 
 }  // namespace
