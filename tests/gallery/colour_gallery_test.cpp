@@ -15,6 +15,7 @@
 #include "pc/scripted_machine.h"
 #include "screen/devices.h"
 #include "screen/text_screen.h"
+#include "support/screen_picture.h"
 
 namespace zz {
 namespace pc {
@@ -119,66 +120,75 @@ struct GalleryRun {
   core::Program p;
 };
 
-struct Placed {
-  int row;
-  int column;
-  std::string_view text;
-};
+// The gallery as it opens on the configuration as loaded, rows 1 to 24; row 25 holds the
+// mouse line where there is a mouse.
+constexpr std::string_view kOpenedScreen = R"(
+                               QZ Color Gallery
 
-// Everything in attribute 15 that the opened gallery shows left of the preview.
-const Placed kOpenedScreen[] = {
-    {1, 32, "QZ Color Gallery"},
-    {3, 2, "Gallery Selection: Your QZ0.CFG             "},
-    {5, 2, "Color Assignments: "},
-    {7, 2, "BACKGROUND_COLOR.......9,2   "},
-    {8, 2, "WINDOW_COLOR...........15,1   "},
-    {9, 2, "WINDOW_TEXT_COLOR......14,1   "},
-    {10, 2, "WINDOW_CURSOR_COLOR....12,13   "},
-    {11, 2, "TAGGED_ITEM_COLOR......0,7   "},
-    {12, 2, "TAGGED_CURSOR_COLOR....1,6   "},
-    {13, 2, "EDIT_FIELD_COLOR.......10,0   "},
-    {14, 2, "HELP_LINE_COLOR........0,3   "},
-    {15, 2, "PROMPT_WINDOW_COLOR....7,4   "},
-    {16, 2, "PROMPT_EDIT_COLOR......3,5   "},
-    {17, 2, "INFO_WINDOW_COLOR......13,10   "},
-    {21, 2, "<Space> to cycle through Gallery Selections"},
-    {22, 2, "<Enter> to select, <Escape> to exit Gallery"},
-    {23, 2, " Press P to select color palette (EGA/VGA)"},
-};
+ Gallery Selection: Your QZ0.CFG                        Background Colors
+                                                      ┌[QZ Window]─────────┐
+ Color Assignments:                                   │Std. Cursor Colors  │
+                                                      │Zoltie, Olan, Tavvie│
+ BACKGROUND_COLOR.......9,2                           │Quillon, Pim, Ilse, │
+ WINDOW_COLOR...........15,1                          │& Vanto.  Thank you.│
+ WINDOW_TEXT_COLOR......14,1                          │Tagged Tomas Vendle │
+ WINDOW_CURSOR_COLOR....12,13                         │Edited Field Colors │
+ TAGGED_ITEM_COLOR......0,7                           │Cursor AND Tagged   │
+ TAGGED_CURSOR_COLOR....1,6                           │Blitzwerk did this. │
+ EDIT_FIELD_COLOR.......10,0                          └────────────────────┘
+ HELP_LINE_COLOR........0,3                           Made in the Shade
+ PROMPT_WINDOW_COLOR....7,4                           ┌[Prompt Window]─────┐
+ PROMPT_EDIT_COLOR......3,5                           │Prompt Input Field  │
+ INFO_WINDOW_COLOR......13,10                         └────────────────────┘
+
+                                                      ┌[Info Window]───────┐
+                                                      │Informational Text  │
+ <Space> to cycle through Gallery Selections          └────────────────────┘
+ <Enter> to select, <Escape> to exit Gallery
+  Press P to select color palette (EGA/VGA)          This is the QZ Help Line
+
+)";
 constexpr std::string_view kMouseLine =
     "MOUSE OPERATION:   Click Right=Cycle     Click Left=Select    Click Both=Escape";
 
-bool InPreview(int row, int column) {
-  return row >= 3 && row <= 23 && column >= 50;
-}
+// . grey (7) and W white (15); the preview in the colours of the loaded configuration's
+// elements, 1 to 9, a and b for elements 1 to 11, and 0 its black shadow.
+constexpr std::string_view kOpenedColours = R"(
+...............................WWWWWWWWWWWWWWWW.................................
+................................................................................
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW....1111111111111111111111111111111
+.................................................1111122222222222222222222221111
+.WWWWWWWWWWWWWWWWWWW.............................1110024444444444444444444421111
+.................................................1110023333333333333333333321111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWW...................1110023333333333333333333321111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW..................1110023333333333333333333321111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW..................1110025555555555555555555521111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.................1110027777777777777777777721111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWW...................1110026666666666666666666621111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWW...................1110023333333333333333333321111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW..................1110022222222222222222222221111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWW...................1110000000000000000000000111111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWW...................1111199999999999999999999991111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWW...................111009aaaaaaaaaaaaaaaaaa9991111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.................1110099999999999999999999991111
+.................................................1110000000000000000000000111111
+.................................................11111bbbbbbbbbbbbbbbbbbbbbb1111
+.................................................11100bbbbbbbbbbbbbbbbbbbbbb1111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.....11100bbbbbbbbbbbbbbbbbbbbbb1111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.....1110000000000000000000000111111
+.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW......8888888888888888888888888888888
+................................................................................
+)";
+constexpr zz::testing::Place kAboveRow25{.row = 1, .column = 1, .width = 80, .height = 24};
 
-// One character per cell for the attributes of a row: the hex digit of 0 to 15, else '?'.
-char AttrCode(int attr) {
-  return attr < 16 ? "0123456789ABCDEF"[attr] : '?';
-}
-
-// Every cell outside the preview, row by row: the placed texts in attribute 15, blanks in
-// attribute 7 everywhere else.
-void ExpectOpenedScreen(const pc::Machine& m, bool mouseLine) {
-  std::vector<std::string> text(pc::kRows + 1, std::string(pc::kColumns + 1, ' '));
-  std::vector<std::string> attrs(pc::kRows + 1, std::string(pc::kColumns + 1, '7'));
-  auto place = [&](const Placed& t) {
-    text[static_cast<std::size_t>(t.row)].replace(static_cast<std::size_t>(t.column), t.text.size(),
-                                                  t.text);
-    attrs[static_cast<std::size_t>(t.row)].replace(static_cast<std::size_t>(t.column),
-                                                   t.text.size(), t.text.size(), 'F');
-  };
-  for (const Placed& t : kOpenedScreen) place(t);
-  if (mouseLine) place({25, 2, kMouseLine});
-  for (int row = 1; row <= pc::kRows; ++row) {
-    const int last = InPreview(row, 50) ? 49 : pc::kColumns;
-    std::string actualAttrs;
-    for (int column = 1; column <= last; ++column) actualAttrs += AttrCode(AttrAt(m, row, column));
-    const auto r = static_cast<std::size_t>(row);
-    const auto width = static_cast<std::size_t>(last);
-    EXPECT_EQ(TextAt(m, row, 1, last), text[r].substr(1, width)) << "row " << row;
-    EXPECT_EQ(actualAttrs, attrs[r].substr(1, width)) << "attributes of row " << row;
+zz::testing::Legend OpenedLegend() {
+  zz::testing::Legend legend = {{'.', 7}, {'W', 15}, {'0', 0}};
+  for (int k = 1; k <= core::kElementCount; ++k) {
+    const ColourElement& c = core::ElementOf(kLoaded, k);
+    legend.push_back(
+        {"0123456789ab"[k], static_cast<std::uint8_t>(screen::MakeAttribute(c.fg, c.bg))});
   }
+  return legend;
 }
 
 TEST(ColourGallery, OpensOnTheLoadedConfigurationInItsOwnPalette) {
@@ -188,14 +198,14 @@ TEST(ColourGallery, OpensOnTheLoadedConfigurationInItsOwnPalette) {
     EXPECT_EQ(run.Run(), std::nullopt);
     const pc::Machine& m = run.sm.machine;
 
-    ExpectOpenedScreen(m, mouse);
+    EXPECT_TRUE(zz::testing::ShowsPicture(m, kAboveRow25, kOpenedScreen));
+    EXPECT_TRUE(zz::testing::ShowsColours(m, kAboveRow25, kOpenedColours, OpenedLegend()));
+    const zz::testing::Place row25{.row = 25, .column = 1, .width = 80};
+    EXPECT_TRUE(zz::testing::ShowsPicture(m, row25, mouse ? " " + std::string(kMouseLine) : ""));
+    EXPECT_TRUE(zz::testing::ShowsColours(
+        m, row25, mouse ? "." + std::string(79, 'W') : std::string(80, '.'), OpenedLegend()));
     EXPECT_EQ(run.p.state.currentScheme, kLoaded);
     EXPECT_EQ(Registers(m), LoadedPalette());
-    // The preview is painted in entry 1's colours.
-    EXPECT_EQ(AttrAt(m, 3, 50), screen::MakeAttribute(9, 2));
-    EXPECT_EQ(TextAt(m, 5, 56, 20), "Std. Cursor Colors  ");
-    EXPECT_EQ(AttrAt(m, 5, 56), screen::MakeAttribute(12, 13));
-    EXPECT_EQ(AttrAt(m, 23, 50), screen::MakeAttribute(0, 3));
   }
 }
 
@@ -206,11 +216,25 @@ TEST(ColourGallery, SpaceShowsThePredefinedSchemesInTheDefaultPalette) {
   const pc::Machine& m = run.sm.machine;
   const core::ColourScheme& rue = run.p.state.gallery[1].scheme;
 
-  EXPECT_EQ(TextAt(m, 3, 21, 26), "Rue's Favorite            ");
-  EXPECT_EQ(TextAt(m, 7, 2, 30), "BACKGROUND_COLOR.......11,8   ");
-  // "0,11" replaces the longer "12,13": the trailing blanks wipe its last digit.
-  EXPECT_EQ(TextAt(m, 10, 2, 31), "WINDOW_CURSOR_COLOR....0,11    ");
-  EXPECT_EQ(TextAt(m, 17, 25, 8), "12,11   ");
+  // Each value replaces the one before it, its trailing blanks wiping what was longer: on
+  // row 10 "0,11" takes the place of "12,13".
+  EXPECT_TRUE(zz::testing::ShowsPicture(m, {.row = 3, .column = 1, .width = 49}, R"(
+ Gallery Selection: Rue's Favorite
+
+ Color Assignments:
+
+ BACKGROUND_COLOR.......11,8
+ WINDOW_COLOR...........15,8
+ WINDOW_TEXT_COLOR......11,8
+ WINDOW_CURSOR_COLOR....0,11
+ TAGGED_ITEM_COLOR......11,4
+ TAGGED_CURSOR_COLOR....3,14
+ EDIT_FIELD_COLOR.......14,8
+ HELP_LINE_COLOR........15,8
+ PROMPT_WINDOW_COLOR....0,11
+ PROMPT_EDIT_COLOR......1,11
+ INFO_WINDOW_COLOR......12,11
+)"));
   EXPECT_EQ(AttrAt(m, 10, 28), 15);
 
   EXPECT_EQ(run.p.state.currentScheme, rue);
@@ -346,6 +370,36 @@ TEST(ColourGallery, PaletteKeyOnADisplayWithoutPaletteRegistersRestoresTheScreen
   }
 }
 
+// P in the gallery: the palette selector on the configuration's own palette (9 in entry 1,
+// 33 in entry 14) over the cleared left part, the preview beside it but for its help line.
+constexpr std::string_view kPaletteBesidePreview = R"(
+                     ZURAZORE EGA/VGA Color Palette Selector
+
+                                                        Background Colors
+  ┌─────────────────────────────────────┐             ┌[QZ Window]─────────┐
+  ╞══► 0 │  ████████████████████  │   0 │             │Std. Cursor Colors  │
+  │    1 │  ████████████████████  │   9 │             │Zoltie, Olan, Tavvie│
+  │    2 │  ████████████████████  │   2 │             │Quillon, Pim, Ilse, │
+  │    3 │  ████████████████████  │   3 │             │& Vanto.  Thank you.│
+  │    4 │  ████████████████████  │   4 │             │Tagged Tomas Vendle │
+  │    5 │  ████████████████████  │   5 │             │Edited Field Colors │
+  │    6 │  ████████████████████  │  20 │             │Cursor AND Tagged   │
+  │    7 │  ████████████████████  │   7 │             │Blitzwerk did this. │
+  │    8 │  ████████████████████  │  56 │             └────────────────────┘
+  │    9 │  ████████████████████  │  57 │             Made in the Shade
+  │   10 │  ████████████████████  │  58 │             ┌[Prompt Window]─────┐
+  │   11 │  ████████████████████  │  59 │             │Prompt Input Field  │
+  │   12 │  ████████████████████  │  60 │             └────────────────────┘
+  │   13 │  ████████████████████  │  61 │
+  │   14 │  ████████████████████  │  33 │             ┌[Info Window]───────┐
+  │   15 │  ████████████████████  │  63 │             │Informational Text  │
+  └─────────────────────────────────────┘             └────────────────────┘
+
+
+ Use ↑↓ keys to select color,  ←→ keys to change palette, press <Esc> when done
+ R = restore color   ^R = restore all   D = restore default   ^D = all defaults
+)";
+
 TEST(ColourGallery, PaletteSelectorRunsBesideThePreviewOnTheConfigurationsPalette) {
   GalleryRun run;
   pc::CellMemory before{}, during{}, after{};
@@ -365,6 +419,7 @@ TEST(ColourGallery, PaletteSelectorRunsBesideThePreviewOnTheConfigurationsPalett
 
   // The palette selector edits CurrentPalette, not the default one shown before.
   EXPECT_EQ(registersDuring, LoadedPalette());
+  EXPECT_TRUE(zz::testing::ShowsPicture(during, zz::testing::kWholeScreen, kPaletteBesidePreview));
 
   // Cells that the palette selector leaves alone show what the gallery did before it:
   // rows 3 to 25 of columns 1 to 45 and rows 23 to 25 cleared in attribute 0, the rest

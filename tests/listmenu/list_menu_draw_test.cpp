@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "support/screen_picture.h"
 
 namespace zz::listmenu {
 namespace {
+
+using testing::ShowsColours;
+using testing::ShowsPicture;
 
 std::string Bytes(std::initializer_list<int> codes) {
   std::string s;
@@ -41,28 +45,25 @@ TEST_F(ListMenuDraw, MainMenuCall) {
   EXPECT_EQ(a.position[1], 1);
   EXPECT_EQ(a.title, "");
 
-  // Frame rows 6 to 10, columns 30 to 50; the title right after the top-left corner.
-  const std::string h4 = Bytes({196, 196, 196, 196});
-  EXPECT_EQ(Text(6, 30, 21), Bytes({218}) + "[Select Option]" + h4 + Bytes({191}));
-  EXPECT_EQ(Text(7, 30, 21), Bytes({179}) + "Your Color Choices " + Bytes({179}));
-  EXPECT_EQ(Text(8, 30, 21), Bytes({179}) + "Predefined Colors  " + Bytes({179}));
-  EXPECT_EQ(Text(9, 30, 21), Bytes({179}) + "Quit ZURAZORE <Esc>" + Bytes({179}));
-  EXPECT_EQ(Text(10, 30, 21),
-            Bytes({192}) + std::string(19, static_cast<char>(196)) + Bytes({217}));
-  for (int column = 30; column <= 50; ++column) {
-    const bool title = column >= 32 && column <= 44;
-    EXPECT_EQ(At(6, column).attr, title ? 15 : 7) << "column " << column;
-    EXPECT_EQ(At(10, column).attr, 7) << "column " << column;
-  }
-  for (int column = 31; column <= 49; ++column) {
-    EXPECT_EQ(At(7, column).attr, 240) << "column " << column;
-    EXPECT_EQ(At(8, column).attr, 7) << "column " << column;
-    EXPECT_EQ(At(9, column).attr, 7) << "column " << column;
-  }
-  EXPECT_EQ(At(7, 30).attr, 7);
-  EXPECT_EQ(At(7, 50).attr, 7);
-  EXPECT_EQ(At(7, 51), pc::Cell{});  // no shadow, no gauge
-  EXPECT_EQ(At(11, 32), pc::Cell{});
+  // The frame round rows 7 to 9, columns 31 to 49, the title right after its top-left
+  // corner; no shadow on column 51 or row 11.
+  EXPECT_TRUE(ShowsPicture(m(), {.row = 6, .column = 30, .width = 22, .height = 6}, R"(
+┌[Select Option]────┐
+│Your Color Choices │
+│Predefined Colors  │
+│Quit ZURAZORE <Esc>│
+└───────────────────┘
+
+)"));
+  EXPECT_TRUE(ShowsColours(m(), {.row = 6, .column = 30}, R"(
+..WWWWWWWWWWWWW.......
+.HHHHHHHHHHHHHHHHHHH..
+......................
+......................
+......................
+......................
+)",
+                           {{'.', 7}, {'W', 15}, {'H', 240}}));
 }
 
 TEST_F(ListMenuDraw, ModeOneDrawsAndReturnsWithoutReading) {
@@ -204,10 +205,15 @@ TEST_F(ListMenuDraw, ItemLinesArePaddedOrCutToTheWidth) {
   a.mode = 1;
   m().video.cells.fill(pc::Cell{'x', 0});
   ASSERT_TRUE(Run(a));
-  EXPECT_EQ(Text(5, 10, 12), "A much longe");
-  EXPECT_EQ(Text(6, 10, 12), "B           ");
-  EXPECT_EQ(At(5, 22).ch, 179);
-  EXPECT_EQ(At(7, 10).ch, 196);  // two items: the window is two lines high
+  // Two items: the window is two lines high.
+  EXPECT_TRUE(ShowsPicture(m(), {.row = 3, .column = 8}, R"(
+xxxxxxxxxxxxxxxx
+x┌────────────┐x
+x│A much longe│x
+x│B           │x
+x└────────────┘x
+xxxxxxxxxxxxxxxx
+)"));
 }
 
 // The fill cell printed at opening, below the up arrow, stays where no gauge cell covers

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "selector_session.h"
+#include "support/screen_picture.h"
 
 namespace zz::palette::testing {
 namespace {
@@ -15,42 +16,72 @@ namespace {
 const core::PaletteTable kOwnPalette = {10, 11, 12, 13, 14, 15, 16, 17,
                                         18, 19, 20, 21, 22, 23, 24, 25};
 
-void Put(pc::CellMemory& cells, int row, int column, std::string_view text, std::uint8_t attr) {
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    pc::Cell& cell = cells[static_cast<std::size_t>(pc::CellIndex(row, column)) + k];
-    cell.ch = static_cast<std::uint8_t>(text[k]);
-    cell.attr = attr;
-  }
-}
+// The screen right after entry with the default palette, over the caller's cells (~).
+// Columns 4 to 6 of an entry line are first written when the arrow leaves it.
+constexpr std::string_view kEntryScreen = R"(
+~~~~~~~~~~~~~~~~~~~~~ZURAZORE EGA/VGA Color Palette Selector~~~~~~~~~~~~~~~~~~~~
+~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~┌─────────────────────────────────────┐~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~╞══► 0~│~~████████████████████~~│~  0~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~ 1~│~~████████████████████~~│~  1~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~ 2~│~~████████████████████~~│~  2~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~ 3~│~~████████████████████~~│~  3~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~ 4~│~~████████████████████~~│~  4~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~ 5~│~~████████████████████~~│~  5~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~ 6~│~~████████████████████~~│~ 20~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~ 7~│~~████████████████████~~│~  7~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~ 8~│~~████████████████████~~│~ 56~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~ 9~│~~████████████████████~~│~ 57~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~10~│~~████████████████████~~│~ 58~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~11~│~~████████████████████~~│~ 59~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~12~│~~████████████████████~~│~ 60~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~13~│~~████████████████████~~│~ 61~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~14~│~~████████████████████~~│~ 62~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~│~~~15~│~~████████████████████~~│~ 63~│~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~└─────────────────────────────────────┘~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+ Use ↑↓ keys to select color,  ←→ keys to change palette, press <Esc> when done~
+ R = restore color   ^R = restore all   D = restore default   ^D = all defaults~
+)";
 
-// The screen right after entry with the default palette, written out by hand.
-pc::CellMemory EntryScreenWithDefaults() {
-  pc::CellMemory s;
-  s.fill(kCallerCell);
-  Put(s, 1, 22, "ZURAZORE EGA/VGA Color Palette Selector", 15);
-  const std::string horizontals(37, '\xC4');
-  Put(s, 4, 3, "\xDA" + horizontals + "\xBF", 15);
-  for (int row = 5; row <= 20; ++row) {
-    for (int column : {3, 10, 35, 41}) Put(s, row, column, "\xB3", 15);
-  }
-  Put(s, 21, 3, "\xC0" + horizontals + "\xD9", 15);
-  // Columns 4 to 6 of an entry line are first written when the arrow leaves it.
-  Put(s, 5, 3, "\xC6\xCD\xCD\x10", 15);
-  const char* numbers[16] = {" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7",
-                             " 8", " 9", "10", "11", "12", "13", "14", "15"};
-  const char* values[16] = {"  0", "  1", "  2", "  3", "  4", "  5", " 20", "  7",
-                            " 56", " 57", " 58", " 59", " 60", " 61", " 62", " 63"};
+// W white (15) for the texts and lines, 0 to f each bar in its own entry's colour on
+// black, ~ the caller's attribute.
+constexpr std::string_view kEntryColours = R"(
+~~~~~~~~~~~~~~~~~~~~~WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW~~~~~~~~~~~~~~~~~~~~
+~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~WWWWWW~W~~00000000000000000000~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~11111111111111111111~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~22222222222222222222~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~33333333333333333333~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~44444444444444444444~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~55555555555555555555~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~66666666666666666666~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~77777777777777777777~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~88888888888888888888~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~99999999999999999999~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~aaaaaaaaaaaaaaaaaaaa~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~bbbbbbbbbbbbbbbbbbbb~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~cccccccccccccccccccc~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~dddddddddddddddddddd~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~eeeeeeeeeeeeeeeeeeee~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~W~~~WW~W~~ffffffffffffffffffff~~W~WWW~W~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW~
+WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW~
+)";
+
+zz::testing::Legend EntryLegend() {
+  zz::testing::Legend legend = {{'~', kCallerCell.attr}, {'W', 15}};
   for (int i = 0; i < 16; ++i) {
-    Put(s, 5 + i, 7, numbers[i], 15);
-    Put(s, 5 + i, 13, std::string(20, '\xDB'), static_cast<std::uint8_t>(i));
-    Put(s, 5 + i, 37, values[i], 15);
+    legend.push_back({"0123456789abcdef"[i], static_cast<std::uint8_t>(i)});
   }
-  Put(s, 24, 1,
-      " Use \x18\x19 keys to select color,  \x1B\x1A keys to change palette, press <Esc> when done",
-      15);
-  Put(s, 25, 1, " R = restore color   ^R = restore all   D = restore default   ^D = all defaults",
-      15);
-  return s;
+  return legend;
 }
 
 // Lists the first differing cells as (row,column) char/attr.
@@ -66,6 +97,7 @@ std::string Differences(const pc::CellMemory& got, const pc::CellMemory& want) {
           << int{w.ch} << "/" << int{w.attr};
     }
   }
+  if (shown > 0) out << "\n" << zz::testing::BothPictures(want, got, 1, 1, pc::kRows, pc::kColumns);
   return out.str();
 }
 
@@ -77,7 +109,10 @@ TEST(PaletteSelectorScreen, EntryDrawsTheWholeLayoutOnEveryPaletteDisplay) {
     // Every register must be loaded from the table on entry, whatever it held.
     s.sm.machine.video.palette.fill(33);
     s.Run();
-    EXPECT_EQ(Differences(s.AfterEntry().cells, EntryScreenWithDefaults()), "");
+    EXPECT_TRUE(
+        zz::testing::ShowsPicture(s.AfterEntry().cells, zz::testing::kWholeScreen, kEntryScreen));
+    EXPECT_TRUE(zz::testing::ShowsColours(s.AfterEntry().cells, zz::testing::kWholeScreen,
+                                          kEntryColours, EntryLegend()));
     EXPECT_FALSE(s.sm.machine.video.blink) << "bit 7 must select bright backgrounds";
     EXPECT_EQ(s.p.state.currentPalette, core::kDefaultPalette);
     EXPECT_TRUE(s.sm.tones().empty());

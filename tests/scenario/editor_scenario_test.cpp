@@ -2,19 +2,23 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "core/configuration.h"
 #include "flow/run.h"
 #include "pc/scripted_machine.h"
 #include "support/read_file.h"
-#include "support/screen_text.h"
+#include "support/screen_picture.h"
 #include "support/temp_dir.h"
 
 namespace zz::core {
 namespace {
 
 using flow::RunProgram;
+using testing::kWholeScreen;
+using testing::ShowsPicture;
 using testing::TempDir;
 
 constexpr std::uint8_t kEsc = 27;
@@ -53,6 +57,68 @@ std::string SavedDefaultWithFirstLine(const std::string& line) {
   return line + text.substr(end);
 }
 
+// The save prompt without a mouse, all in grey (7).
+constexpr std::string_view kSavePrompt = R"(
+
+
+
+
+
+
+
+                           Save QZ0.CFG (Y/N/Oops)
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+
+// The prompt after a save into a read-only file, the failure centred on row 12.
+constexpr std::string_view kSaveFailed = R"(
+
+
+
+
+
+
+
+                           Save QZ0.CFG (Y/N/Oops)
+
+
+
+                     QZ0.CFG was not saved: read-only file
+
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+
+bool AllGrey(const pc::CellMemory& cells) {
+  return std::all_of(cells.begin(), cells.end(), [](const pc::Cell& c) { return c.attr == 7; });
+}
+
 TEST_F(EditorScenario, TypicalRoadSavesTheEditedColours) {
   sm.key('3').key('\r');                          // configuration 3, "Your Color Choices"
   sm.extended(kRight).extended(kDown).key('\r');  // element 1 becomes 12 on 9
@@ -84,6 +150,8 @@ TEST_F(EditorScenario, OopsBringsTheSelectorBackExactly) {
     EXPECT_EQ(prompt.palette[i], kDefaultPalette[i]) << "the prompt shows the default palette";
     EXPECT_EQ(after.palette[i], i) << "the configuration's own palette is back";
   }
+  EXPECT_TRUE(ShowsPicture(prompt.cells, kWholeScreen, kSavePrompt));
+  EXPECT_TRUE(AllGrey(prompt.cells));
   EXPECT_TRUE(after.cells == before.cells) << "cells and attributes restored";
   EXPECT_EQ(after.palette, before.palette);
   // Element 2 (15 on 8) went Right twice (wrapping to 0, then 1) and Down; after Oops the
@@ -109,11 +177,8 @@ TEST_F(EditorScenario, SaveIntoReadOnlyFileTellsWhyAndCanBeRetried) {
   });
   sm.key('Q');
   EXPECT_EQ(run(), 0);
-  std::string line;
-  for (int c = 0; c < 80; ++c)
-    line += static_cast<char>(failed.cells[static_cast<std::size_t>(11 * 80 + c)].ch);
-  EXPECT_NE(line.find("QZ0.CFG was not saved: "), std::string::npos) << line;
-  EXPECT_EQ(failed.cells[static_cast<std::size_t>(11 * 80 + 40)].attr, 7);
+  EXPECT_TRUE(ShowsPicture(failed.cells, kWholeScreen, kSaveFailed));
+  EXPECT_TRUE(AllGrey(failed.cells));
   // While the failure line was shown the prompt still stood and the file was untouched;
   // the second Y, after the file became writable, saved it.
   const std::string saved = dir.read("QZ0.CFG");

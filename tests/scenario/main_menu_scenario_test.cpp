@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "core/centred_text.h"
 #include "core/startup.h"
 #include "flow/run.h"
 #include "pc/scripted_machine.h"
+#include "support/screen_picture.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 
@@ -17,9 +19,10 @@ namespace {
 
 using flow::RunProgram;
 using flow::RunScreen;
-using testing::AttrAt;
-using testing::CellAt;
+using testing::kWholeScreen;
 using testing::RunHasAttr;
+using testing::ShowsColours;
+using testing::ShowsPicture;
 using testing::TempDir;
 using testing::TextAt;
 
@@ -56,31 +59,69 @@ class MainMenuWithMouse : public MainMenuScenario {
   MainMenuWithMouse() : MainMenuScenario(pc::kTwoButtonMouse) {}
 };
 
+// The main menu after start-up in an empty directory: the texts centred, the window with
+// its title, the highlight on item 1 and no load problem to report on row 17.
+constexpr std::string_view kMainMenu = R"(
+
+                         QZ 2.0 Configuration Program
+
+                         Configuration File: QZ0.CFG
+
+                             ┌[Select Option]────┐
+                             │Your Color Choices │
+                             │Predefined Colors  │
+                             │Quit ZURAZORE <Esc>│
+                             └───────────────────┘
+
+
+                    Type configuration number (1..0), then
+                       select color configuration option
+
+
+
+
+
+
+
+
+
+
+
+)";
+
+// . grey (7), W the title in white (15), H the highlight (240).
+constexpr std::string_view kMainMenuColours = R"(
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+...............................WWWWWWWWWWWWW....................................
+..............................HHHHHHHHHHHHHHHHHHH...............................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+)";
+
 TEST_F(MainMenuScenario, ScreenAsPlaced) {
   EXPECT_FALSE(run());
-  EXPECT_EQ(TextAt(m, 2, 26, 29), "QZ 2.0 Configuration Program ");
-  EXPECT_EQ(TextAt(m, 4, 26, 27), "Configuration File: QZ0.CFG");
-  EXPECT_EQ(TextAt(m, 13, 21, 38), "Type configuration number (1..0), then");
-  EXPECT_EQ(TextAt(m, 14, 24, 33), "select color configuration option");
-  EXPECT_EQ(CellAt(m, 2, 25).ch, ' ');
-  EXPECT_TRUE(RunHasAttr(m, 2, 26, 29, 7));
-  // The frame around the interior rows 7 to 9, columns 31 to 49, with its title.
-  EXPECT_EQ(TextAt(m, 6, 30, 21), "\xda[Select Option]\xc4\xc4\xc4\xc4\xbf");
-  EXPECT_EQ(AttrAt(m, 6, 31), 7);
-  EXPECT_TRUE(RunHasAttr(m, 6, 32, 13, 15));
-  EXPECT_EQ(AttrAt(m, 6, 45), 7);
-  EXPECT_EQ(TextAt(m, 10, 30, 21), "\xc0" + std::string(19, '\xc4') + "\xd9");
-  for (int row = 7; row <= 9; ++row) {
-    EXPECT_EQ(CellAt(m, row, 30).ch, 179);
-    EXPECT_EQ(CellAt(m, row, 50).ch, 179);
-  }
-  EXPECT_EQ(TextAt(m, 7, 31, 19), "Your Color Choices ");
-  EXPECT_EQ(TextAt(m, 8, 31, 19), "Predefined Colors  ");
-  EXPECT_EQ(TextAt(m, 9, 31, 19), "Quit ZURAZORE <Esc>");
-  EXPECT_TRUE(RunHasAttr(m, 7, 31, 19, 240));
-  EXPECT_TRUE(RunHasAttr(m, 8, 31, 19, 7));
-  EXPECT_TRUE(RunHasAttr(m, 9, 31, 19, 7));
-  EXPECT_EQ(TextAt(m, 17, 1, 80), std::string(80, ' ')) << "no load problem to report";
+  EXPECT_TRUE(ShowsPicture(m, kWholeScreen, kMainMenu));
+  EXPECT_TRUE(ShowsColours(m, kWholeScreen, kMainMenuColours, {{'.', 7}, {'W', 15}, {'H', 240}}));
 }
 
 TEST_F(MainMenuScenario, DigitCreatesThatConfigurationAndNamesIt) {

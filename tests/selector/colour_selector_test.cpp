@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "mouse/mouse_services.h"
 #include "selector/colour_patch.h"
@@ -19,14 +20,18 @@ using testing::kEnter;
 using testing::kEsc;
 using testing::kSpace;
 using testing::PatchScreen;
-using testing::Put;
 using testing::Session;
+using zz::testing::ShowsPicture;
 
 constexpr std::uint8_t kLeft = 75, kRight = 77, kUp = 72, kDown = 80, kEnd = 79;
 
 core::ColourElement Colours(int fg, int bg) {
   return {static_cast<std::int16_t>(fg), static_cast<std::int16_t>(bg)};
 }
+
+// Row 11 of the patch, the colours on background 8, where the cursor of the first elements
+// of the default scheme stands: its triangles in the gaps beside its cell.
+constexpr zz::testing::Place kRow11{.row = 11, .column = 1, .width = 49};
 
 // The preview of the scheme as DrawPreview paints it over the cleared patch screen.
 void PutPreview(pc::CellMemory& cells, const core::ColourScheme& scheme) {
@@ -53,6 +58,43 @@ void SpoilRedrawnCells(pc::Machine& m, std::int16_t f, std::int16_t b) {
                   0x5A);
 }
 
+// The colour selector as it opens on element 1 of the default scheme, 11 on 8: the patch
+// with the cursor's triangles beside (11, 8), the read-outs, the preview and the help.
+constexpr std::string_view kEntryScreen = R"(
+                            QZ1.CFG Color Selector
+
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ        Background Colors
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      ┌[QZ Window]─────────┐
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      │Std. Cursor Colors  │
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      │Zoltie, Olan, Tavvie│
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      │Quillon, Pim, Ilse, │
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      │& Vanto.  Thank you.│
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      │Tagged Tomas Vendle │
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      │Edited Field Colors │
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ►QZ◄QZ QZ QZ QZ      │Cursor AND Tagged   │
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      │Blitzwerk did this. │
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      └────────────────────┘
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      Made in the Shade
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      ┌[Prompt Window]─────┐
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      │Prompt Input Field  │
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ      └────────────────────┘
+ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ
+                                                      ┌[Info Window]───────┐
+ Foreground: 11/Light Cyan                            │Informational Text  │
+ Background: 8/Dark Grey                              └────────────────────┘
+ Element:    BACKGROUND_COLOR
+ Press P for palette settings                        This is the QZ Help Line
+ Use Up/Down/Right/Left/PgUp/PgDn/Home/End keys  to move around color patch then
+ <Sp>=NoChange/Next Element  <Enter>=Change Color/Next Element   <Esc>=Exit/Save
+)";
+
+// The read-outs on rows 20 and 21, columns 1 to 49, in their own colours: c light cyan
+// (11), g dark grey (8), k the cleared rest of the field (0); . white (15).
+constexpr std::string_view kReadoutColours = R"(
+.............ccccccccccccckkkkk..................
+.............gggggggggggkkkkkkk..................
+)";
+
 TEST(ColourSelector, EntryScreenCellForCell) {
   Session s;
   s.p.state.configFileName = "QZ1.CFG";
@@ -61,21 +103,12 @@ TEST(ColourSelector, EntryScreenCellForCell) {
   s.captureThenKey(shown, kEsc);
   EXPECT_EQ(RunColourSelector(s.p), core::Screen::kSavePrompt);
 
+  // Glyphs from the picture, attributes from the patch, the preview and the read-outs.
   pc::CellMemory expected = PatchScreen();
-  Put(expected, 1, 29, "QZ1.CFG Color Selector", 15);
-  Put(expected, 20, 2, "Foreground: ", 15);
-  Put(expected, 21, 2, "Background: ", 15);
-  Put(expected, 20, 14, std::string(18, ' '), 0);
-  Put(expected, 21, 14, std::string(18, ' '), 0);
-  Put(expected, 20, 14, "11/Light Cyan", 11);
-  Put(expected, 21, 14, "8/Dark Grey", 8);
-  Put(expected, 22, 2, "Element:    BACKGROUND_COLOR", 15);
-  Put(expected, 23, 2, "Press P for palette settings", 15);
-  Put(expected, 24, 2, core::kKeyboardHelpLines[0], 15);
-  Put(expected, 25, 2, core::kKeyboardHelpLines[1], 15);
-  CellOf(expected, 11, 34) = {16, 15};  // element 1 is 11 on 8
-  CellOf(expected, 11, 37) = {17, 15};
   PutPreview(expected, core::kDefaultScheme);
+  zz::testing::PaintPicture(expected, zz::testing::kWholeScreen, kEntryScreen);
+  zz::testing::PaintColours(expected, {.row = 20, .column = 1}, kReadoutColours,
+                            {{'.', 15}, {'c', 11}, {'g', 8}, {'k', 0}});
   EXPECT_EQ(Differences(expected, shown), "");
 
   EXPECT_EQ(s.sm.machine.video.palette[1], 9) << "CurrentPalette is loaded on entry";
@@ -126,7 +159,7 @@ TEST(ColourSelector, CursorMoveShowsInTheSchemeAndPreviewAtOnce) {
   PutPreview(expected, scheme);
   EXPECT_EQ(Differences(expected, shown, 3, 50, 23, 80), "") << "the preview";
   // The old right triangle's gap is the new left triangle's: erased first, then drawn.
-  EXPECT_EQ(s.text(11, 34, 7), std::string(" QZ\x10QZ\x11"));
+  EXPECT_TRUE(ShowsPicture(s.cells(), kRow11, " QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ►QZ◄QZ QZ QZ"));
   EXPECT_EQ(s.text(20, 14, 18), "12/Light Red      ");
   EXPECT_EQ(s.cell(20, 14).attr, 12);
   const core::SelectorState& st = s.p.state.selector;
@@ -151,7 +184,7 @@ TEST(ColourSelector, EnterKeepsSpaceRestoresAndTheElementsGoRound) {
   EXPECT_EQ(Colours(st.f, st.b), Colours(12, 8));
   EXPECT_EQ(Colours(st.entryF, st.entryB), Colours(12, 8));
   EXPECT_EQ(s.text(22, 2, 37), "Element:    BACKGROUND_COLOR         ");
-  EXPECT_EQ(s.text(11, 37, 4), std::string("\x10QZ\x11"));
+  EXPECT_TRUE(ShowsPicture(s.cells(), kRow11, " QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ►QZ◄QZ QZ QZ"));
 }
 
 TEST(ColourSelector, EscKeepsTheCandidateColours) {
@@ -197,6 +230,36 @@ TEST(ColourSelector, PKeyByDisplay) {
   }
 }
 
+// P on a VGA: the palette selector on the cleared left part and the bottom rows, the
+// preview kept beside it but for its help line on row 23.
+constexpr std::string_view kPaletteBesidePreview = R"(
+                     ZURAZORE EGA/VGA Color Palette Selector
+
+                                                        Background Colors
+  ┌─────────────────────────────────────┐             ┌[QZ Window]─────────┐
+  ╞══► 0 │  ████████████████████  │   0 │             │Std. Cursor Colors  │
+  │    1 │  ████████████████████  │   1 │             │Zoltie, Olan, Tavvie│
+  │    2 │  ████████████████████  │   2 │             │Quillon, Pim, Ilse, │
+  │    3 │  ████████████████████  │   3 │             │& Vanto.  Thank you.│
+  │    4 │  ████████████████████  │   4 │             │Tagged Tomas Vendle │
+  │    5 │  ████████████████████  │   5 │             │Edited Field Colors │
+  │    6 │  ████████████████████  │  20 │             │Cursor AND Tagged   │
+  │    7 │  ████████████████████  │   7 │             │Blitzwerk did this. │
+  │    8 │  ████████████████████  │  56 │             └────────────────────┘
+  │    9 │  ████████████████████  │  57 │             Made in the Shade
+  │   10 │  ████████████████████  │  58 │             ┌[Prompt Window]─────┐
+  │   11 │  ████████████████████  │  59 │             │Prompt Input Field  │
+  │   12 │  ████████████████████  │  60 │             └────────────────────┘
+  │   13 │  ████████████████████  │  61 │
+  │   14 │  ████████████████████  │  62 │             ┌[Info Window]───────┐
+  │   15 │  ████████████████████  │  63 │             │Informational Text  │
+  └─────────────────────────────────────┘             └────────────────────┘
+
+
+ Use ↑↓ keys to select color,  ←→ keys to change palette, press <Esc> when done
+ R = restore color   ^R = restore all   D = restore default   ^D = all defaults
+)";
+
 TEST(ColourSelector, PaletteSelectorBesideThePreviewEditsCurrentPalette) {
   Session s;
   pc::CellMemory before, during, after;
@@ -209,6 +272,7 @@ TEST(ColourSelector, PaletteSelectorBesideThePreviewEditsCurrentPalette) {
   s.captureThenKey(after, kEsc);
   EXPECT_EQ(RunColourSelector(s.p), core::Screen::kSavePrompt);
 
+  EXPECT_TRUE(zz::testing::ShowsPicture(during, zz::testing::kWholeScreen, kPaletteBesidePreview));
   EXPECT_EQ(Differences(before, during, 3, 50, 22, 80), "") << "the preview stays in view";
   pc::CellMemory cleared = before;
   for (int row = 3; row <= 25; ++row) {
@@ -240,8 +304,7 @@ TEST(ColourSelector, ResumeRedrawsTheSameElementAndCursor) {
 
   EXPECT_EQ(Differences(atEsc, resumed), "");
   // The triangles of element 2's cursor were erased before element 3's were drawn.
-  EXPECT_EQ(s.text(11, 43, 4), " QZ ");
-  EXPECT_EQ(s.text(11, 34, 4), std::string("\x10QZ\x11"));
+  EXPECT_TRUE(ShowsPicture(s.cells(), kRow11, " QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ►QZ◄QZ QZ QZ QZ"));
   EXPECT_EQ(s.text(22, 14, 17), "WINDOW_TEXT_COLOR");
   EXPECT_EQ(core::ElementOf(s.p.state.currentScheme, core::kWindowColor), Colours(15, 8));
   EXPECT_EQ(s.p.state.selector.element, 3);
@@ -306,14 +369,15 @@ TEST(ColourSelector, PatchEdgeStopsTheMouseButWrapsForTheKeyboard) {
   withMouse.sm.extended(kEnd).mouseMove(0, 1).key(kEsc);
   EXPECT_EQ(RunColourSelector(withMouse.p), core::Screen::kSavePrompt);
   EXPECT_EQ(core::ElementOf(withMouse.p.state.currentScheme, 1), Colours(15, 8));
-  EXPECT_EQ(withMouse.text(11, 46, 4), std::string("\x10QZ\x11"));
+  EXPECT_TRUE(
+      ShowsPicture(withMouse.cells(), kRow11, " QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ►QZ◄"));
 
   Session keyboard;
   keyboard.sm.extended(kEnd).extended(kRight).key(kEsc);
   EXPECT_EQ(RunColourSelector(keyboard.p), core::Screen::kSavePrompt);
   EXPECT_EQ(core::ElementOf(keyboard.p.state.currentScheme, 1), Colours(0, 8));
-  EXPECT_EQ(keyboard.text(11, 1, 4), std::string("\x10QZ\x11"));
-  EXPECT_EQ(keyboard.text(11, 46, 4), " QZ ");
+  EXPECT_TRUE(
+      ShowsPicture(keyboard.cells(), kRow11, "►QZ◄QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ QZ"));
 }
 
 TEST(ColourSelector, MouseAtRestGivesNothing) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "selector_session.h"
+#include "support/screen_picture.h"
 
 namespace zz::selector {
 namespace {
@@ -13,108 +14,84 @@ namespace {
 using testing::Differences;
 using testing::Session;
 
-// What rows 3 to 23, columns 50 to 80 show, one string per row. Frame stand-ins: { } < >
-// for the corners, - and | for the lines.
-constexpr std::array<std::string_view, 21> kPicture = {
-    "       Background Colors       ",  // 3
-    "     {[QZ Window]---------}    ",  // 4
-    "     |Std. Cursor Colors  |    ",  // 5
-    "     |Zoltie, Olan, Tavvie|    ",  // 6
-    "     |Quillon, Pim, Ilse, |    ",  // 7
-    "     |& Vanto.  Thank you.|    ",  // 8
-    "     |Tagged Tomas Vendle |    ",  // 9
-    "     |Edited Field Colors |    ",  // 10
-    "     |Cursor AND Tagged   |    ",  // 11
-    "     |Blitzwerk did this. |    ",  // 12
-    "     <-------------------->    ",  // 13
-    "     Made in the Shade         ",  // 14
-    "     {[Prompt Window]-----}    ",  // 15
-    "     |Prompt Input Field  |    ",  // 16
-    "     <-------------------->    ",  // 17
-    "                               ",  // 18
-    "     {[Info Window]-------}    ",  // 19
-    "     |Informational Text  |    ",  // 20
-    "     <-------------------->    ",  // 21
-    "                               ",  // 22
-    "    This is the QZ Help Line   ",  // 23
-};
+// What rows 3 to 23, columns 50 to 80 show.
+constexpr std::string_view kPreview = R"(
+       Background Colors
+     ┌[QZ Window]─────────┐
+     │Std. Cursor Colors  │
+     │Zoltie, Olan, Tavvie│
+     │Quillon, Pim, Ilse, │
+     │& Vanto.  Thank you.│
+     │Tagged Tomas Vendle │
+     │Edited Field Colors │
+     │Cursor AND Tagged   │
+     │Blitzwerk did this. │
+     └────────────────────┘
+     Made in the Shade
+     ┌[Prompt Window]─────┐
+     │Prompt Input Field  │
+     └────────────────────┘
+
+     ┌[Info Window]───────┐
+     │Informational Text  │
+     └────────────────────┘
+
+    This is the QZ Help Line
+)";
 
 // The element whose colours each cell shows: 1 to 9, a and b for elements 1 to 11; '.' is
-// the black shadow (attribute 0).
-constexpr std::array<std::string_view, 21> kColours = {
-    "1111111111111111111111111111111",  // 3
-    "1111122222222222222222222221111",  // 4
-    "111..24444444444444444444421111",  // 5  cursor line
-    "111..23333333333333333333321111",  // 6
-    "111..23333333333333333333321111",  // 7
-    "111..23333333333333333333321111",  // 8
-    "111..25555555555555555555521111",  // 9  tagged
-    "111..27777777777777777777721111",  // 10 edited field
-    "111..26666666666666666666621111",  // 11 tagged cursor
-    "111..23333333333333333333321111",  // 12
-    "111..22222222222222222222221111",  // 13
-    "111......................111111",  // 14
-    "1111199999999999999999999991111",  // 15
-    "111..9aaaaaaaaaaaaaaaaaa9991111",  // 16
-    "111..99999999999999999999991111",  // 17
-    "111......................111111",  // 18
-    "11111bbbbbbbbbbbbbbbbbbbbbb1111",  // 19
-    "111..bbbbbbbbbbbbbbbbbbbbbb1111",  // 20
-    "111..bbbbbbbbbbbbbbbbbbbbbb1111",  // 21
-    "111......................111111",  // 22
-    "8888888888888888888888888888888",  // 23
-};
+// the black shadow (attribute 0). Row 5 is the cursor line, 9 the tagged line, 10 the
+// edited field, 11 the tagged cursor.
+constexpr std::string_view kPreviewColours = R"(
+1111111111111111111111111111111
+1111122222222222222222222221111
+111..24444444444444444444421111
+111..23333333333333333333321111
+111..23333333333333333333321111
+111..23333333333333333333321111
+111..25555555555555555555521111
+111..27777777777777777777721111
+111..26666666666666666666621111
+111..23333333333333333333321111
+111..22222222222222222222221111
+111......................111111
+1111199999999999999999999991111
+111..9aaaaaaaaaaaaaaaaaa9991111
+111..99999999999999999999991111
+111......................111111
+11111bbbbbbbbbbbbbbbbbbbbbb1111
+111..bbbbbbbbbbbbbbbbbbbbbb1111
+111..bbbbbbbbbbbbbbbbbbbbbb1111
+111......................111111
+8888888888888888888888888888888
+)";
+constexpr zz::testing::Place kPreviewArea{.row = 3, .column = 50, .width = 31, .height = 21};
 
-std::uint8_t Glyph(char c) {
-  switch (c) {
-    case '{':
-      return 218;
-    case '}':
-      return 191;
-    case '<':
-      return 192;
-    case '>':
-      return 217;
-    case '-':
-      return 196;
-    case '|':
-      return 179;
-    default:
-      return static_cast<std::uint8_t>(c);
+// The legend of the map above for a scheme.
+zz::testing::Legend ElementInks(const core::ColourScheme& scheme) {
+  zz::testing::Legend legend = {{'.', 0}};
+  for (int k = 1; k <= core::kElementCount; ++k) {
+    const core::ColourElement& c = core::ElementOf(scheme, k);
+    const char letter = static_cast<char>(k <= 9 ? '0' + k : 'a' + k - 10);
+    legend.push_back({letter, static_cast<std::uint8_t>((c.fg + 16 * c.bg) & 255)});
   }
+  return legend;
 }
 
-std::uint8_t AttributeFor(char element, const core::ColourScheme& scheme) {
-  if (element == '.') return 0;
-  const int k = element <= '9' ? element - '0' : element - 'a' + 10;
-  const core::ColourElement& c = core::ElementOf(scheme, k);
-  return static_cast<std::uint8_t>((c.fg + 16 * c.bg) & 255);
-}
-
-// Cells outside the preview area hold a mark the preview must not touch; inside it the
-// screen starts blank.
-pc::CellMemory MarkedScreen() {
-  pc::CellMemory cells;
-  cells.fill(pc::Cell{'#', 0x5A});
+// The screen with the preview area blank: as the preview starts, or to compare what lies
+// outside the area.
+pc::CellMemory OutsideThePreview(pc::CellMemory cells) {
   for (int row = 3; row <= 23; ++row) {
     for (int column = 50; column <= 80; ++column) testing::CellOf(cells, row, column) = {' ', 7};
   }
   return cells;
 }
 
-pc::CellMemory ExpectedPreview(const core::ColourScheme& scheme) {
-  pc::CellMemory cells = MarkedScreen();
-  for (int row = 3; row <= 23; ++row) {
-    const std::string_view glyphs = kPicture[static_cast<std::size_t>(row - 3)];
-    const std::string_view colours = kColours[static_cast<std::size_t>(row - 3)];
-    EXPECT_EQ(glyphs.size(), 31u) << "picture row " << row;
-    EXPECT_EQ(colours.size(), 31u) << "colour row " << row;
-    for (int i = 0; i < 31; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      testing::CellOf(cells, row, 50 + i) = {Glyph(glyphs[k]), AttributeFor(colours[k], scheme)};
-    }
-  }
-  return cells;
+// Cells outside the preview area hold a mark the preview must not touch.
+pc::CellMemory MarkedScreen() {
+  pc::CellMemory cells;
+  cells.fill(pc::Cell{'#', 0x5A});
+  return OutsideThePreview(cells);
 }
 
 // Element k gets foreground k and background 11 - k: eleven different attributes, none
@@ -136,7 +113,10 @@ TEST(Preview, ShowsEveryElementInItsPlaceAndNothingOutsideItsArea) {
     s.sm.machine.video.cells = MarkedScreen();
     s.p.state.currentScheme = scheme;
     DrawPreview(s.p);
-    EXPECT_EQ(Differences(ExpectedPreview(scheme), s.cells()), "");
+    EXPECT_TRUE(zz::testing::ShowsPicture(s.cells(), kPreviewArea, kPreview));
+    EXPECT_TRUE(
+        zz::testing::ShowsColours(s.cells(), kPreviewArea, kPreviewColours, ElementInks(scheme)));
+    EXPECT_EQ(Differences(MarkedScreen(), OutsideThePreview(s.cells())), "");
     EXPECT_EQ(s.p.state.currentScheme, scheme);
   }
 }

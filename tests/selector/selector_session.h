@@ -12,6 +12,7 @@
 #include "core/tables.h"
 #include "pc/scripted_machine.h"
 #include "screen/devices.h"
+#include "support/screen_picture.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 
@@ -87,7 +88,8 @@ inline pc::CellMemory PatchScreen() {
   return cells;
 }
 
-// "" when the screens agree, else the first differing cells with row and column.
+// "" when the screens agree, else the first differing cells with row and column and the
+// glyphs of both screens.
 inline std::string Differences(const pc::CellMemory& expected, const pc::CellMemory& actual,
                                int top = 1, int left = 1, int bottom = 25, int right = 80) {
   std::ostringstream out;
@@ -105,6 +107,7 @@ inline std::string Differences(const pc::CellMemory& expected, const pc::CellMem
     }
   }
   if (shown > 12) out << "... " << shown << " cells differ\n";
+  if (shown > 0) out << zz::testing::BothPictures(expected, actual, top, left, bottom, right);
   return out.str();
 }
 

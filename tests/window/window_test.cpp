@@ -2,15 +2,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/scripted_machine.h"
 #include "screen/text_screen.h"
+#include "support/screen_picture.h"
 #include "window/window.h"
 #include "window/window_steps.h"
 
 namespace zz::window {
 namespace {
+
+using testing::ShowsColours;
+using testing::ShowsPicture;
 
 constexpr std::uint8_t kFillChar = 'x';
 constexpr std::uint8_t kFillAttr = 0x4E;
@@ -26,14 +31,6 @@ class WindowTest : public ::testing::Test {
   const pc::Cell& At(int row, int column) const {
     return m.video.cells[static_cast<std::size_t>(pc::CellIndex(row, column))];
   }
-  std::string Text(int row, int column, int length) const {
-    std::string s;
-    for (int i = 0; i < length; ++i) {
-      s += static_cast<char>(
-          m.video.cells[static_cast<std::size_t>(pc::CellIndex(row, column) + i)].ch);
-    }
-    return s;
-  }
 
   static WindowRequest Request(int top, int left, int bottom, int right) {
     WindowRequest w;
@@ -48,34 +45,100 @@ class WindowTest : public ::testing::Test {
   pc::Machine& m = sm.machine;
 };
 
-std::string Bytes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += static_cast<char>(c);
-  return s;
-}
+// Interior rows 5 and 6, columns 10 to 13: the frame is rows 4 to 7, columns 9 to 14. The
+// pictures show rows 3 to 8 from column 8; x is the fill the window leaves alone, w the
+// window's colours, 14 on 1.
+constexpr std::string_view kFrameColours = R"(
+xxxxxxxx
+xwwwwwwx
+xwwwwwwx
+xwwwwwwx
+xwwwwwwx
+xxxxxxxx
+)";
+constexpr std::string_view kWideFrameColours = R"(
+xxxxxxxxxx
+xwwwwwwwwx
+xwwwwwwwwx
+xwwwwwwwwx
+xwwwwwwwwx
+xxxxxxxxxx
+)";
 
-// Interior rows 5 and 6, columns 10 to 13: the frame is rows 4 to 7, columns 9 to 14.
 TEST_F(WindowTest, EveryFrameStyleDrawsItsLinesAndClearsTheInterior) {
   struct Case {
     int style;
     std::string frameText;
-    std::string top, middle, bottom;
+    std::string_view picture;
+    std::string_view colours = kFrameColours;
   };
   const std::vector<Case> cases = {
-      {0, "", "      ", "      ", "      "},
-      {1, "", Bytes({218, 196, 196, 196, 196, 191}), Bytes({179, 32, 32, 32, 32, 179}),
-       Bytes({192, 196, 196, 196, 196, 217})},
-      {2, "", Bytes({201, 205, 205, 205, 205, 187}), Bytes({186, 32, 32, 32, 32, 186}),
-       Bytes({200, 205, 205, 205, 205, 188})},
-      {3, "", Bytes({214, 196, 196, 196, 196, 183}), Bytes({186, 32, 32, 32, 32, 186}),
-       Bytes({211, 196, 196, 196, 196, 189})},
-      {4, "", Bytes({213, 205, 205, 205, 205, 184}), Bytes({179, 32, 32, 32, 32, 179}),
-       Bytes({212, 205, 205, 205, 205, 190})},
-      {5, "", Bytes({220, 220, 220, 220, 220, 220}), Bytes({221, 32, 32, 32, 32, 222}),
-       Bytes({223, 223, 223, 223, 223, 223})},
-      {6, "*", "******", "*    *", "******"},
+      {0, "", R"(
+xxxxxxxx
+x      x
+x      x
+x      x
+x      x
+xxxxxxxx
+)"},
+      {1, "", R"(
+xxxxxxxx
+x┌────┐x
+x│    │x
+x│    │x
+x└────┘x
+xxxxxxxx
+)"},
+      {2, "", R"(
+xxxxxxxx
+x╔════╗x
+x║    ║x
+x║    ║x
+x╚════╝x
+xxxxxxxx
+)"},
+      {3, "", R"(
+xxxxxxxx
+x╓────╖x
+x║    ║x
+x║    ║x
+x╙────╜x
+xxxxxxxx
+)"},
+      {4, "", R"(
+xxxxxxxx
+x╒════╕x
+x│    │x
+x│    │x
+x╘════╛x
+xxxxxxxx
+)"},
+      {5, "", R"(
+xxxxxxxx
+x▄▄▄▄▄▄x
+x▌    ▐x
+x▌    ▐x
+x▀▀▀▀▀▀x
+xxxxxxxx
+)"},
+      {6, "*", R"(
+xxxxxxxx
+x******x
+x*    *x
+x*    *x
+x******x
+xxxxxxxx
+)"},
       // A longer frame text stands whole at both ends; only its first character fills.
-      {6, "<>", "<><<<<<>", "<>    <>", "<><<<<<>"},
+      {6, "<>", R"(
+xxxxxxxxxx
+x<><<<<<>x
+x<>    <>x
+x<>    <>x
+x<><<<<<>x
+xxxxxxxxxx
+)",
+       kWideFrameColours},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("style " + std::to_string(c.style) + " frame text \"" + c.frameText + "\"");
@@ -86,19 +149,8 @@ TEST_F(WindowTest, EveryFrameStyleDrawsItsLinesAndClearsTheInterior) {
     w.fg = 14;
     w.bg = 1;
     DrawWindow(m, w);
-    const int length = static_cast<int>(c.top.size());
-    EXPECT_EQ(Text(4, 9, length), c.top);
-    EXPECT_EQ(Text(5, 9, length), c.middle);
-    EXPECT_EQ(Text(6, 9, length), c.middle);
-    EXPECT_EQ(Text(7, 9, length), c.bottom);
-    for (int row = 4; row <= 7; ++row) {
-      for (int column = 9; column < 9 + length; ++column) {
-        EXPECT_EQ(At(row, column).attr, 30) << "row " << row << " column " << column;
-      }
-    }
-    EXPECT_EQ(At(4, 9 + length).ch, kFillChar);
-    EXPECT_EQ(At(3, 9).ch, kFillChar);
-    EXPECT_EQ(At(8, 9).ch, kFillChar);
+    EXPECT_TRUE(ShowsPicture(m, {.row = 3, .column = 8}, c.picture));
+    EXPECT_TRUE(ShowsColours(m, {.row = 3, .column = 8}, c.colours, {{'x', kFillAttr}, {'w', 30}}));
     EXPECT_EQ(w.boxStyle, c.style);
   }
 }
@@ -110,28 +162,28 @@ TEST_F(WindowTest, BoxStyleOutsideTheRangeDrawsABlankBorderAndBecomesZero) {
     w.boxStyle = static_cast<std::int16_t>(style);
     DrawWindow(m, w);
     EXPECT_EQ(w.boxStyle, 0);
-    EXPECT_EQ(Text(4, 9, 6), "      ");
-    EXPECT_EQ(Text(5, 9, 6), "      ");
-    EXPECT_EQ(Text(6, 9, 6), "      ");
+    EXPECT_TRUE(ShowsPicture(m, {.row = 3, .column = 8}, R"(
+xxxxxxxx
+x      x
+x      x
+x      x
+xxxxxxxx
+)"));
   }
 }
 
 // Interior width 10: top line of 12, so a title of up to 12 - 2 - 3 = 7 characters fits
 // (12 - 3 - 3 = 6 with the frame text style).
 TEST_F(WindowTest, TitleIsSetInWhenItFitsAndLeftOutWhenNot) {
-  const std::string single = Bytes({218}), h = Bytes({196}), end = Bytes({191});
   struct Case {
     int style;
     std::string title;
-    std::string top;
+    std::string_view top;  // columns 9 to 21: the top line and the fill after it
   };
   const std::vector<Case> cases = {
-      {1, "ABCDEFG", single + "[ABCDEFG]" + h + end},
-      {1, "ABCDEFGH", single + std::string(10, static_cast<char>(196)) + end},
-      {1, "A", single + "[A]" + std::string(7, static_cast<char>(196)) + end},
-      {0, "Hi", " [Hi]       "},
-      {6, "ABCDEF", "** ABCDEF **"},
-      {6, "ABCDEFG", "************"},
+      {1, "ABCDEFG", "┌[ABCDEFG]─┐x"}, {1, "ABCDEFGH", "┌──────────┐x"},
+      {1, "A", "┌[A]───────┐x"},       {0, "Hi", " [Hi]       x"},
+      {6, "ABCDEF", "** ABCDEF **x"},  {6, "ABCDEFG", "************x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("style " + std::to_string(c.style) + " title " + c.title);
@@ -140,8 +192,7 @@ TEST_F(WindowTest, TitleIsSetInWhenItFitsAndLeftOutWhenNot) {
     w.frameText = "*";
     w.title = c.title;
     DrawWindow(m, w);
-    EXPECT_EQ(Text(4, 9, 12), c.top);
-    EXPECT_EQ(At(4, 21).ch, kFillChar);
+    EXPECT_TRUE(ShowsPicture(m, {.row = 4, .column = 9}, c.top));
   }
 }
 
@@ -152,11 +203,8 @@ TEST_F(WindowTest, TitleColourAppliesToTheTitleCharactersOnly) {
   w.titleColour = 14;
   w.title = "Menu";
   DrawWindow(m, w);
-  ASSERT_EQ(Text(4, 9, 12), Bytes({218, '[', 'M', 'e', 'n', 'u', ']', 196, 196, 196, 196, 191}));
-  for (int column = 9; column <= 20; ++column) {
-    const int expected = (column >= 11 && column <= 14) ? 30 : 23;
-    EXPECT_EQ(At(4, column).attr, expected) << "column " << column;
-  }
+  ASSERT_TRUE(ShowsPicture(m, {.row = 4, .column = 9}, "┌[Menu]────┐"));
+  EXPECT_TRUE(ShowsColours(m, {.row = 4, .column = 9}, "..TTTT......", {{'.', 23}, {'T', 30}}));
 
   WindowRequest plain = Request(5, 10, 6, 19);
   plain.fg = 7;
@@ -187,23 +235,33 @@ TEST_F(WindowTest, AttributeTwoFiftyFiveWritesCharactersAndKeepsColours) {
   w.fg = 15;
   w.bg = 15;
   DrawWindow(m, w);
-  EXPECT_EQ(Text(4, 9, 6), Bytes({218, 196, 196, 196, 196, 191}));
-  EXPECT_EQ(Text(5, 9, 6), Bytes({179, 32, 32, 32, 32, 179}));
-  for (int row = 4; row <= 6; ++row) {
-    for (int column = 9; column <= 14; ++column) EXPECT_EQ(At(row, column).attr, kFillAttr);
-  }
+  EXPECT_TRUE(ShowsPicture(m, {.row = 4, .column = 9}, R"(
+┌────┐
+│    │
+└────┘
+)"));
+  EXPECT_TRUE(ShowsColours(m, {.row = 4, .column = 9}, R"(
+xxxxxx
+xxxxxx
+xxxxxx
+)",
+                           {{'x', kFillAttr}}));
 }
 
 // Interior columns 78 to 80: each frame line runs on into column 1 of the next row.
 TEST_F(WindowTest, FrameIsNotClippedAtTheRightEdge) {
   WindowRequest w = Request(5, 78, 5, 80);
   DrawWindow(m, w);
-  EXPECT_EQ(Text(4, 77, 4), Bytes({218, 196, 196, 196}));
-  EXPECT_EQ(At(5, 1).ch, 191);
-  EXPECT_EQ(Text(5, 77, 4), Bytes({179, 32, 32, 32}));
-  EXPECT_EQ(At(6, 1).ch, 179);
-  EXPECT_EQ(At(7, 1).ch, 217);
-  EXPECT_EQ(At(5, 2).ch, kFillChar);
+  EXPECT_TRUE(ShowsPicture(m, {.row = 4, .column = 77}, R"(
+┌───
+│
+└───
+)"));
+  EXPECT_TRUE(ShowsPicture(m, {.row = 5, .column = 1}, R"(
+┐x
+│x
+┘x
+)"));
 }
 
 // Interior columns 56 to 75, rows 5 to 12; the frame covers rows 4 to 13, columns 55 to 76.
