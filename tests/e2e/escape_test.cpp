@@ -41,10 +41,6 @@ std::string Fixture(const char* name) {
   return ReadBytes(std::string(ZZ_FIXTURES) + "/" + name);
 }
 
-bool ShowsSavePrompt(const EmulatedTerminal& s) {
-  return s.find(8, "Save QZ0.CFG (Y/N/Oops)") > 0;
-}
-
 TEST(Escape, EscGluedToYInOneReadSavesFromTheSelector) {
   PtySession session;
   ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsMainMenu(s); })) << session.screen().dump();

@@ -17,14 +17,6 @@ using testing::PtyOptions;
 using testing::PtySession;
 using namespace std::chrono_literals;
 
-bool ShowsGallery(const EmulatedTerminal& s) {
-  return s.find(1, "QZ Color Gallery") > 0 && s.find(3, "Gallery Selection: ") > 0;
-}
-
-bool ShowsSavePrompt(const EmulatedTerminal& s) {
-  return s.find(8, "Save QZ0.CFG (Y/N/Oops)") > 0;
-}
-
 testing::ScreenCells Seen(const EmulatedTerminal& s) {
   return testing::CellsOf(s, s.rows(), s.columns());
 }

@@ -45,6 +45,16 @@ inline bool ShowsPaletteSelector(const testing::EmulatedTerminal& s) {
   return s.text(1, 22, 39) == "ZURAZORE EGA/VGA Color Palette Selector";
 }
 
+// The save prompt over the colour selector, for QZ0.CFG.
+inline bool ShowsSavePrompt(const testing::EmulatedTerminal& s) {
+  return s.find(8, "Save QZ0.CFG (Y/N/Oops)") > 0;
+}
+
+// The colour gallery, opened with P from the main menu.
+inline bool ShowsGallery(const testing::EmulatedTerminal& s) {
+  return s.find(1, "QZ Color Gallery") > 0 && s.find(3, "Gallery Selection: ") > 0;
+}
+
 inline bool MenuWithHighlightOn(const testing::EmulatedTerminal& s, int item) {
   return ShowsMainMenu(s) && HighlightedItem(s) == item;
 }

@@ -92,7 +92,7 @@ TEST(TerminalPalette, TheTerminalsColoursAreThePaletteRegisters) {
   EXPECT_GT(colourSix, 0) << "the patch has a row of ground 6";
 
   session.type("\x1b");
-  ASSERT_TRUE(session.waitFor([](auto& t) { return t.find(8, "Save QZ0.CFG (Y/N/Oops)") > 0; }));
+  ASSERT_TRUE(session.waitFor([](auto& t) { return ShowsSavePrompt(t); }));
   session.type("n");
   ASSERT_TRUE(session.waitFor([](auto& t) { return ShowsMainMenu(t); }));
   session.type("q");
@@ -143,7 +143,7 @@ TEST(TerminalPalette, WithoutAnAnswerNothingChanges) {
       [](auto& t) { return ShowsColourSelector(t) && t.text(25, 2, 6) == "<Sp>|R"; }));
   EXPECT_EQ(session.screen().text(23, 2, 28), std::string(28, ' '));
   session.type("\x1b");
-  ASSERT_TRUE(session.waitFor([](auto& t) { return t.find(8, "Save QZ0.CFG (Y/N/Oops)") > 0; }));
+  ASSERT_TRUE(session.waitFor([](auto& t) { return ShowsSavePrompt(t); }));
   session.type("n");
   ASSERT_TRUE(session.waitFor([](auto& t) { return ShowsMainMenu(t); }));
   session.type("q");
