@@ -1,4 +1,4 @@
-#include "terminal/command_line.h"
+#include "command_line.h"
 
 namespace zz::terminal {
 

@@ -7,14 +7,14 @@
 #include <span>
 #include <string>
 
+#include "command_line.h"
 #include "core/program.h"
 #include "flow/run.h"
 #include "pc/machine.h"
-#include "terminal/capabilities.h"
-#include "terminal/command_line.h"
-#include "terminal/terminal_host.h"
-#include "terminal/terminal_query.h"
-#include "terminal/tty.h"
+#include "terminal/host/terminal_host.h"
+#include "terminal/tty/capabilities.h"
+#include "terminal/tty/terminal_query.h"
+#include "terminal/tty/tty.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace zz::testing {
 

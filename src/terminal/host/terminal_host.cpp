@@ -1,4 +1,4 @@
-#include "terminal/terminal_host.h"
+#include "terminal/host/terminal_host.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "terminal/console_devices.h"
-#include "terminal/palette_codes.h"
-#include "terminal/terminal_modes.h"
+#include "terminal/output/palette_codes.h"
+#include "terminal/tty/console_devices.h"
+#include "terminal/tty/terminal_modes.h"
 
 namespace zz::terminal {
 

@@ -11,15 +11,15 @@
 
 #include "pc/host.h"
 #include "pc/machine.h"
-#include "terminal/capabilities.h"
-#include "terminal/frame_renderer.h"
-#include "terminal/input_decoder.h"
-#include "terminal/mouse_feed.h"
-#include "terminal/signals.h"
-#include "terminal/speaker_sound.h"
-#include "terminal/tick_clock.h"
-#include "terminal/tmux_status.h"
-#include "terminal/tty.h"
+#include "terminal/host/tick_clock.h"
+#include "terminal/input/input_decoder.h"
+#include "terminal/input/mouse_feed.h"
+#include "terminal/output/frame_renderer.h"
+#include "terminal/sound/speaker_sound.h"
+#include "terminal/tty/capabilities.h"
+#include "terminal/tty/signals.h"
+#include "terminal/tty/tmux_status.h"
+#include "terminal/tty/tty.h"
 
 namespace zz::terminal {
 

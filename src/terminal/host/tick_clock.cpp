@@ -1,4 +1,4 @@
-#include "terminal/tick_clock.h"
+#include "terminal/host/tick_clock.h"
 
 namespace zz::terminal {
 

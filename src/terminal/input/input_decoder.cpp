@@ -1,7 +1,7 @@
-#include "terminal/input_decoder.h"
+#include "terminal/input/input_decoder.h"
 
-#include "terminal/cp437.h"
-#include "terminal/key_sequences.h"
+#include "terminal/cp437/cp437.h"
+#include "terminal/input/key_sequences.h"
 
 namespace zz::terminal {
 

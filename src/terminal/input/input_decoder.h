@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pc/keyboard.h"
-#include "terminal/input_event.h"
+#include "terminal/input/input_event.h"
 
 namespace zz::terminal {
 

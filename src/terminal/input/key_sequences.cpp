@@ -1,4 +1,4 @@
-#include "terminal/key_sequences.h"
+#include "terminal/input/key_sequences.h"
 
 #include <array>
 #include <cstring>

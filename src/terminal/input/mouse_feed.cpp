@@ -1,4 +1,4 @@
-#include "terminal/mouse_feed.h"
+#include "terminal/input/mouse_feed.h"
 
 namespace zz::terminal {
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "pc/mouse_driver.h"
-#include "terminal/input_event.h"
+#include "terminal/input/input_event.h"
 
 namespace zz::terminal {
 

@@ -1,10 +1,10 @@
-#include "terminal/cell_look.h"
+#include "terminal/output/cell_look.h"
 
 #include <algorithm>
 
-#include "terminal/cp437.h"
-#include "terminal/cursor_moves.h"
-#include "terminal/palette_codes.h"
+#include "terminal/cp437/cp437.h"
+#include "terminal/output/cursor_moves.h"
+#include "terminal/output/palette_codes.h"
 
 namespace zz::terminal {
 

@@ -7,8 +7,8 @@
 
 #include "pc/cells.h"
 #include "pc/video.h"
-#include "terminal/colour.h"
-#include "terminal/glyph_set.h"
+#include "terminal/output/colour.h"
+#include "terminal/output/glyph_set.h"
 
 namespace zz::terminal {
 

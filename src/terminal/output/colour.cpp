@@ -1,4 +1,4 @@
-#include "terminal/colour.h"
+#include "terminal/output/colour.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
-#include "terminal/frame_renderer.h"
+#include "terminal/output/frame_renderer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "terminal/cp437.h"
-#include "terminal/cursor_moves.h"
-#include "terminal/palette_codes.h"
+#include "terminal/cp437/cp437.h"
+#include "terminal/output/cursor_moves.h"
+#include "terminal/output/palette_codes.h"
 
 namespace zz::terminal {
 

@@ -12,10 +12,10 @@
 
 #include "pc/cells.h"
 #include "pc/video.h"
-#include "terminal/cell_look.h"
-#include "terminal/colour.h"
-#include "terminal/glyph_set.h"
-#include "terminal/output_rules.h"
+#include "terminal/output/cell_look.h"
+#include "terminal/output/colour.h"
+#include "terminal/output/glyph_set.h"
+#include "terminal/output/output_rules.h"
 
 namespace zz::terminal {
 

@@ -1,6 +1,6 @@
-#include "terminal/glyph_set.h"
+#include "terminal/output/glyph_set.h"
 
-#include "terminal/cp437.h"
+#include "terminal/cp437/cp437.h"
 
 namespace zz::terminal {
 

@@ -4,7 +4,7 @@
 // and what the notice of a too small window can suggest.
 #include <string>
 
-#include "terminal/colour.h"
+#include "terminal/output/colour.h"
 
 namespace zz::terminal {
 

@@ -1,4 +1,4 @@
-#include "terminal/palette_codes.h"
+#include "terminal/output/palette_codes.h"
 
 #include <array>
 

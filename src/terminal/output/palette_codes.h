@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/colour.h"
-#include "terminal/output_rules.h"
+#include "terminal/output/colour.h"
+#include "terminal/output/output_rules.h"
 
 namespace zz::terminal {
 

@@ -1,4 +1,4 @@
-#include "terminal/alsa_sink.h"
+#include "terminal/sound/alsa_sink.h"
 
 #ifdef ZZ_HAVE_ALSA
 

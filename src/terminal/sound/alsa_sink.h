@@ -5,7 +5,7 @@
 // land on the program's screen.
 #include <memory>
 
-#include "terminal/tone_player.h"
+#include "terminal/sound/tone_player.h"
 
 namespace zz::terminal {
 

@@ -1,8 +1,8 @@
-#include "terminal/speaker_sound.h"
+#include "terminal/sound/speaker_sound.h"
 
-#include "terminal/alsa_sink.h"
-#include "terminal/console_devices.h"
-#include "terminal/terminal_modes.h"
+#include "terminal/sound/alsa_sink.h"
+#include "terminal/tty/console_devices.h"
+#include "terminal/tty/terminal_modes.h"
 
 namespace zz::terminal {
 

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "pc/speaker.h"
-#include "terminal/bell_gate.h"
-#include "terminal/tone_child.h"
-#include "terminal/tty.h"
+#include "terminal/sound/bell_gate.h"
+#include "terminal/sound/tone_child.h"
+#include "terminal/tty/tty.h"
 
 namespace zz::terminal {
 

@@ -1,4 +1,4 @@
-#include "terminal/tone_child.h"
+#include "terminal/sound/tone_child.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -14,8 +14,8 @@
 #include <deque>
 #include <memory>
 
-#include "terminal/tone_child_process.h"
-#include "terminal/tone_protocol.h"
+#include "terminal/sound/tone_child_process.h"
+#include "terminal/sound/tone_protocol.h"
 
 namespace zz::terminal {
 

@@ -1,4 +1,4 @@
-#include "terminal/tone_child_process.h"
+#include "terminal/sound/tone_child_process.h"
 
 #include <fcntl.h>
 #include <pthread.h>

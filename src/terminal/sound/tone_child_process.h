@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "terminal/tone_player.h"
-#include "terminal/tone_protocol.h"
+#include "terminal/sound/tone_player.h"
+#include "terminal/sound/tone_protocol.h"
 
 namespace zz::terminal {
 

@@ -1,4 +1,4 @@
-#include "terminal/tone_player.h"
+#include "terminal/sound/tone_player.h"
 
 #include <algorithm>
 #include <cmath>

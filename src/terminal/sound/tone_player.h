@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "terminal/tone_track.h"
+#include "terminal/sound/tone_track.h"
 
 namespace zz::terminal {
 

@@ -1,4 +1,4 @@
-#include "terminal/tone_track.h"
+#include "terminal/sound/tone_track.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "terminal/capabilities.h"
+#include "terminal/tty/capabilities.h"
 
-#include "terminal/palette_codes.h"
+#include "terminal/output/palette_codes.h"
 
 #include <array>
 #include <string_view>

@@ -8,8 +8,8 @@
 
 #include "pc/displays.h"
 #include "pc/keyboard.h"
-#include "terminal/colour.h"
-#include "terminal/output_rules.h"
+#include "terminal/output/colour.h"
+#include "terminal/output/output_rules.h"
 
 namespace zz::terminal {
 

@@ -1,4 +1,4 @@
-#include "terminal/console_devices.h"
+#include "terminal/tty/console_devices.h"
 
 #include <linux/kd.h>
 #include <sys/ioctl.h>

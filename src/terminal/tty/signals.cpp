@@ -1,4 +1,4 @@
-#include "terminal/signals.h"
+#include "terminal/tty/signals.h"
 
 #include <fcntl.h>
 #include <linux/kd.h>

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "terminal/capabilities.h"
-#include "terminal/key_sequences.h"
+#include "terminal/input/key_sequences.h"
+#include "terminal/tty/capabilities.h"
 
 #include <curses.h>
 #include <term.h>

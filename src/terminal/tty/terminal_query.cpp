@@ -1,4 +1,4 @@
-#include "terminal/terminal_query.h"
+#include "terminal/tty/terminal_query.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/signals.h"
-#include "terminal/tty.h"
+#include "terminal/tty/signals.h"
+#include "terminal/tty/tty.h"
 
 namespace zz::terminal {
 

@@ -1,4 +1,4 @@
-#include "terminal/tmux_status.h"
+#include "terminal/tty/tmux_status.h"
 
 #include <fcntl.h>
 #include <signal.h>

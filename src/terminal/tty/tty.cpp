@@ -1,4 +1,4 @@
-#include "terminal/tty.h"
+#include "terminal/tty/tty.h"
 
 #include <fcntl.h>
 #include <poll.h>

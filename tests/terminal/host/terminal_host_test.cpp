@@ -1,6 +1,6 @@
 // The host on a pseudo-terminal: the test plays the terminal, writing what a user types
 // and reading what the host shows through a terminal emulator.
-#include "terminal/terminal_host.h"
+#include "terminal/host/terminal_host.h"
 
 #include <poll.h>
 #include <pty.h>
@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "pc/displays.h"
-#include "terminal/vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace zz::terminal {
 namespace {

@@ -1,11 +1,11 @@
-#include "terminal/input_decoder.h"
+#include "terminal/input/input_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "support/printable.h"
-#include "terminal/key_sequences.h"
+#include "terminal/input/key_sequences.h"
 
 namespace zz::terminal {
 namespace {

@@ -1,9 +1,9 @@
-#include "terminal/colour.h"
+#include "terminal/output/colour.h"
 
 #include <gtest/gtest.h>
 
 #include "pc/video.h"
-#include "terminal/cell_look.h"
+#include "terminal/output/cell_look.h"
 
 namespace zz::terminal {
 namespace {

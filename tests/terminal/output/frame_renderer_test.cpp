@@ -1,12 +1,12 @@
-#include "terminal/frame_renderer.h"
+#include "terminal/output/frame_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "support/printable.h"
-#include "terminal/cp437.h"
-#include "terminal/vterm_screen.h"
+#include "support/vterm_screen.h"
+#include "terminal/cp437/cp437.h"
 
 namespace zz::terminal {
 namespace {

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "terminal/frame_renderer.h"
-#include "terminal/seen_screen.h"
-#include "terminal/vterm_screen.h"
+#include "support/seen_screen.h"
+#include "support/vterm_screen.h"
+#include "terminal/output/frame_renderer.h"
 
 namespace zz::terminal {
 namespace {

@@ -1,10 +1,10 @@
-#include "terminal/glyph_set.h"
+#include "terminal/output/glyph_set.h"
 
 #include <gtest/gtest.h>
 
-#include "terminal/cp437.h"
-#include "terminal/frame_renderer.h"
-#include "terminal/vterm_screen.h"
+#include "support/vterm_screen.h"
+#include "terminal/cp437/cp437.h"
+#include "terminal/output/frame_renderer.h"
 
 namespace zz::terminal {
 namespace {

@@ -1,6 +1,6 @@
 // The sound library stays silent: whatever it has to say about missing or busy devices
 // would otherwise land on the program's screen.
-#include "terminal/alsa_sink.h"
+#include "terminal/sound/alsa_sink.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // whatever its sound library does (hang, eat memory, stop, die) the program goes on at
 // once, the child is killed within its bounds and reaped, and it never outlives the
 // program.
-#include "terminal/tone_child.h"
+#include "terminal/sound/tone_child.h"
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -26,7 +26,7 @@
 
 #include "pc/speaker.h"
 #include "support/temp_dir.h"
-#include "terminal/wav_file_sink.h"
+#include "terminal/sound/wav_file_sink.h"
 
 namespace zz::terminal {
 namespace {

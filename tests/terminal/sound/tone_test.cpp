@@ -8,11 +8,11 @@
 
 #include "pc/speaker.h"
 #include "support/temp_dir.h"
-#include "terminal/bell_gate.h"
-#include "terminal/console_devices.h"
-#include "terminal/tone_player.h"
-#include "terminal/tone_track.h"
-#include "terminal/wav_file_sink.h"
+#include "terminal/sound/bell_gate.h"
+#include "terminal/sound/tone_player.h"
+#include "terminal/sound/tone_track.h"
+#include "terminal/sound/wav_file_sink.h"
+#include "terminal/tty/console_devices.h"
 
 namespace zz::terminal {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/tone_player.h"
+#include "terminal/sound/tone_player.h"
 
 namespace zz::terminal {
 

@@ -1,8 +1,8 @@
-#include "terminal/terminal_query.h"
+#include "terminal/tty/terminal_query.h"
 
 #include <gtest/gtest.h>
 
-#include "terminal/capabilities.h"
+#include "terminal/tty/capabilities.h"
 
 namespace zz::terminal {
 namespace {

@@ -1,6 +1,6 @@
 // Asking tmux whether its status line is on, with a stand-in `tmux` first on PATH that
 // answers as the test says (or not at all).
-#include "terminal/tmux_status.h"
+#include "terminal/tty/tmux_status.h"
 
 #include <poll.h>
 #include <sys/stat.h>
