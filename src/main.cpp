@@ -13,6 +13,7 @@
 #include "pc/machine.h"
 #include "terminal/host/terminal_host.h"
 #include "terminal/tty/capabilities.h"
+#include "terminal/tty/terminal_probe.h"
 #include "terminal/tty/terminal_query.h"
 #include "terminal/tty/tty.h"
 

@@ -79,7 +79,4 @@ Capabilities DecideCapabilities(const TerminalFacts& facts);
 // terminal's own palette to them; else as the colours go.
 pc::Display DisplayFor(ColourDepth depth, TerminalPalette palette = TerminalPalette::kNone);
 
-// Reads the facts of the terminal on fd (environment, terminfo, console ioctl).
-TerminalFacts ProbeTerminal(int fd);
-
 }  // namespace zz::terminal

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "terminal/input/key_sequences.h"
-#include "terminal/tty/capabilities.h"
+#include "terminal/tty/terminal_probe.h"
 
 #include <curses.h>
 #include <term.h>
