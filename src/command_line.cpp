@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-namespace zz::terminal {
+namespace zz {
 
 Command ParseCommandLine(std::span<const char* const> arguments) {
   if (arguments.size() <= 1) return Command::kRun;
@@ -33,4 +33,4 @@ std::string HelpText() {
          "  --version  show the version and exit\n";
 }
 
-}  // namespace zz::terminal
+}  // namespace zz

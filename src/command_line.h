@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zz::terminal {
+namespace zz {
 
 enum class Command { kRun, kHelp, kVersion, kUsageError };
 
@@ -13,4 +13,4 @@ Command ParseCommandLine(std::span<const char* const> arguments);
 std::string UsageText();
 std::string HelpText();
 
-}  // namespace zz::terminal
+}  // namespace zz

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace zz::terminal {
+namespace zz {
 namespace {
 
 TEST(CommandLine, NoArgumentsButHelpAndVersion) {
@@ -30,4 +30,4 @@ TEST(CommandLine, NoArgumentsButHelpAndVersion) {
 }
 
 }  // namespace
-}  // namespace zz::terminal
+}  // namespace zz
