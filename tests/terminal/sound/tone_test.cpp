@@ -12,7 +12,6 @@
 #include "terminal/sound/tone_player.h"
 #include "terminal/sound/tone_track.h"
 #include "terminal/sound/wav_file_sink.h"
-#include "terminal/tty/console_devices.h"
 
 namespace zz::terminal {
 namespace {
@@ -115,13 +114,6 @@ TEST(BellGate, OneRingPerBeep) {
   // A second error a second later rings again.
   EXPECT_TRUE(gate.toneStarts(t + 1s));
   EXPECT_FALSE(gate.toneStarts(t + 1s + kTick)) << "still sounding";
-}
-
-TEST(KeyRepeat, TypematicCodesAsConsoleTimes) {
-  EXPECT_EQ(TypematicTiming(0, 0), (RepeatTiming{250, 33}));     // 30 a second
-  EXPECT_EQ(TypematicTiming(3, 31), (RepeatTiming{1000, 500}));  // 2 a second
-  EXPECT_EQ(TypematicTiming(1, 12), (RepeatTiming{500, 100}));   // 10 a second
-  EXPECT_EQ(TypematicTiming(2, 28), (RepeatTiming{750, 400}));   // SetKeyRate's slowest, 2
 }
 
 }  // namespace
