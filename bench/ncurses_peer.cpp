@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "pc/cells.h"
-#include "terminal/cell_look.h"
+#include "terminal/output/cell_look.h"
 
 // Last: curses.h defines macros with ordinary names.
 #define NCURSES_WIDECHAR 1

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pen_parts.h"
-#include "terminal/cp437.h"
+#include "terminal/cp437/cp437.h"
 
 namespace zz::bench {
 

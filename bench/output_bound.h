@@ -24,7 +24,7 @@
 
 #include "pc/cells.h"
 #include "pc/video.h"
-#include "terminal/cell_look.h"
+#include "terminal/output/cell_look.h"
 
 namespace zz::bench {
 

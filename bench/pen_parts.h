@@ -4,7 +4,7 @@
 // foreground and a full block no background.
 #include <cstddef>
 
-#include "terminal/cell_look.h"
+#include "terminal/output/cell_look.h"
 
 namespace zz::bench {
 

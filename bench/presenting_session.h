@@ -9,7 +9,7 @@
 #include "core/program.h"
 #include "pc/host.h"
 #include "pc/machine.h"
-#include "terminal/frame_renderer.h"
+#include "terminal/output/frame_renderer.h"
 
 namespace zz::bench {
 

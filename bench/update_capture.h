@@ -9,7 +9,7 @@
 #include "core/program.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
-#include "terminal/colour.h"
+#include "terminal/output/colour.h"
 
 namespace zz::bench {
 

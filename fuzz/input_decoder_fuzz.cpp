@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/input_decoder.h"
+#include "terminal/input/input_decoder.h"
 
 namespace {
 

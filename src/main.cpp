@@ -7,14 +7,15 @@
 #include <span>
 #include <string>
 
+#include "command_line.h"
 #include "core/program.h"
 #include "flow/run.h"
 #include "pc/machine.h"
-#include "terminal/capabilities.h"
-#include "terminal/command_line.h"
-#include "terminal/terminal_host.h"
-#include "terminal/terminal_query.h"
-#include "terminal/tty.h"
+#include "terminal/host/terminal_host.h"
+#include "terminal/tty/capabilities.h"
+#include "terminal/tty/terminal_probe.h"
+#include "terminal/tty/terminal_query.h"
+#include "terminal/tty/tty.h"
 
 namespace {
 
@@ -65,17 +66,17 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using zz::terminal::Command;
-  switch (zz::terminal::ParseCommandLine(
-      std::span<const char* const>(argv, static_cast<std::size_t>(argc)))) {
+  using zz::Command;
+  switch (
+      zz::ParseCommandLine(std::span<const char* const>(argv, static_cast<std::size_t>(argc)))) {
     case Command::kHelp:
-      std::fputs(zz::terminal::HelpText().c_str(), stdout);
+      std::fputs(zz::HelpText().c_str(), stdout);
       return 0;
     case Command::kVersion:
       std::fputs("zurazore " ZZ_VERSION "\n", stdout);
       return 0;
     case Command::kUsageError:
-      std::fputs(zz::terminal::UsageText().c_str(), stderr);
+      std::fputs(zz::UsageText().c_str(), stderr);
       return kUsageStatus;
     case Command::kRun:
       break;

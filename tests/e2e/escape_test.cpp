@@ -23,7 +23,7 @@
 #include "support/pty_session.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
-#include "terminal/vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace zz::e2e {
 namespace {

@@ -6,7 +6,7 @@
 #include "e2e/screens.h"
 #include "support/printable.h"
 #include "support/pty_session.h"
-#include "terminal/vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace zz::e2e {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "e2e/screens.h"
 #include "support/pty_session.h"
-#include "terminal/seen_screen.h"
+#include "support/seen_screen.h"
 
 namespace zz::e2e {
 namespace {

@@ -3,7 +3,7 @@
 // that joins the program gets its own recogniser here.
 #include <string>
 
-#include "terminal/vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace zz::e2e {
 

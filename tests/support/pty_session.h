@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
-#include "terminal/vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace zz::testing {
 

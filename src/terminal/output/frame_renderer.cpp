@@ -1,0 +1,466 @@
+#include "terminal/output/frame_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "terminal/cp437/cp437.h"
+#include "terminal/output/cursor_moves.h"
+#include "terminal/output/palette_codes.h"
+
+namespace zz::terminal {
+
+namespace {
+
+constexpr const char* kBeginFrame = "\x1b[?2026h";
+constexpr const char* kEndFrame = "\x1b[?2026l";
+constexpr const char* kResetPen = "\x1b[0m";
+constexpr const char* kClearScreen = "\x1b[2J";
+constexpr const char* kEraseToLineEnd = "\x1b[K";
+constexpr const char* kEraseBelow = "\x1b[J";
+
+GlyphSet GlyphsFor(const OutputRules& rules) {
+  if (rules.unicode) return GlyphSet::Unicode();
+  const bool hasAlternateSet = !rules.enterAlternate.empty() && !rules.leaveAlternate.empty();
+  return GlyphSet::Ascii(hasAlternateSet ? rules.alternateChars : std::string());
+}
+
+// Black, as the display's border; a terminal without colours keeps its own ground.
+Pen BorderPen(ColourDepth depth) {
+  if (depth == ColourDepth::kMonochrome) return {};
+  pc::Video black;
+  return LookOf({' ', 0}, black, depth).pen;
+}
+
+std::size_t Utf8Length(char32_t c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// A blank that erasing characters leaves: the present ground and nothing else.
+bool ErasedLooksSo(const CellLook& look) {
+  return look.glyph == U' ' && !look.alternate && !look.pen.reverse && !look.pen.underline &&
+         !look.pen.blink;
+}
+
+// The most common ground of the screen's cells; a full block's ground does not show.
+PenColour CommonGround(const std::array<CellLook, pc::kCellCount>& looks) {
+  struct Count {
+    PenColour colour;
+    int n;
+  };
+  std::vector<Count> counts;
+  for (const CellLook& look : looks) {
+    if (!GroundShows(look)) continue;
+    auto hit = std::find_if(counts.begin(), counts.end(),
+                            [&](const Count& c) { return c.colour == look.pen.bg; });
+    if (hit == counts.end()) {
+      counts.push_back({look.pen.bg, 1});
+    } else {
+      ++hit->n;
+    }
+  }
+  if (counts.empty()) return {};
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const Count& a, const Count& b) { return a.n < b.n; })
+      ->colour;
+}
+
+constexpr int kChunk = 8;
+static_assert(pc::kColumns % kChunk == 0);
+
+bool SameChunk(const pc::Cell* a, const pc::Cell* b) {
+  std::array<std::uint64_t, 2> x{};
+  std::array<std::uint64_t, 2> y{};
+  static_assert(sizeof(pc::Cell) * kChunk == sizeof x);
+  std::memcpy(x.data(), a, sizeof x);
+  std::memcpy(y.data(), b, sizeof y);
+  return x == y;
+}
+
+}  // namespace
+
+std::vector<std::string> SmallTerminalNotice(int columns, int rows, bool tmuxStatusLine) {
+  std::vector<std::string> lines = {
+      "Terminal too small: " + std::to_string(columns) + " x " + std::to_string(rows),
+      "ZURAZORE needs 80 x 25", "Please enlarge the window"};
+  if (tmuxStatusLine) {
+    lines.emplace_back("tmux's status line takes a row:");
+    lines.emplace_back("tmux set status off");
+  }
+  for (auto& line : lines) {
+    if (static_cast<int>(line.size()) > columns)
+      line.resize(static_cast<std::size_t>(columns > 0 ? columns : 0));
+  }
+  return lines;
+}
+
+FrameRenderer::FrameRenderer(const OutputRules& rules)
+    : output_(rules), glyphs_(GlyphsFor(rules)), border_(BorderPen(rules.depth)) {
+  lookRules_.depth = rules.depth;
+  lookRules_.blinkLightsBackground = rules.blinkLightsBackground;
+  lookRules_.terminalPalette = rules.palette != TerminalPalette::kNone;
+  lookRules_.glyphs = &glyphs_;
+  for (std::size_t b = 0; b < glyphKinds_.size(); ++b) {
+    const Glyph& g = glyphs_.of(static_cast<std::uint8_t>(b));
+    glyphKinds_[b] = g.inkBlank            ? kInkBlank
+                     : g.code == U' '      ? kBlank
+                     : g.code == U'\u2588' ? kFullBlock
+                                           : kOther;
+  }
+  // Erasing takes the present ground only where clearing does.
+  if (!output_.backColourErase) output_.eraseCharacters = false;
+}
+
+void FrameRenderer::resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  whole_ = true;
+}
+
+void FrameRenderer::setTmuxStatusLine(bool on) {
+  if (on == tmuxStatusLine_) return;
+  tmuxStatusLine_ = on;
+  if (tooSmall()) whole_ = true;
+}
+
+void FrameRenderer::setAlternate(std::string& body, bool on) {
+  if (alternate_ == on) return;
+  body += on ? output_.enterAlternate : output_.leaveAlternate;
+  alternate_ = on;
+}
+
+// Steps over unchanged cells by writing them again where that is shorter than a move and
+// they look the same in the present pen.
+void FrameRenderer::moveTo(std::string& body, int row, int column) {
+  if (row == cursorRow_ && column == cursorColumn_) return;
+  if (row == cursorRow_ && column > cursorColumn_ && cursorColumn_ >= 0) {
+    const std::size_t move = CursorMoveLength(cursorRow_, cursorColumn_, row, column);
+    std::size_t length = 0;
+    bool alike = true;
+    for (int c = cursorColumn_; c < column && alike && length < move; ++c) {
+      const CellLook& shown = shown_[static_cast<std::size_t>(pc::CellIndex(row + 1, c + 1))];
+      alike = shown.alternate == alternate_ && PenToDraw(shown, pen_) == pen_;
+      length += Utf8Length(shown.glyph);
+    }
+    if (alike && length < move) {
+      for (int c = cursorColumn_; c < column; ++c) {
+        CellLook& shown = shown_[static_cast<std::size_t>(pc::CellIndex(row + 1, c + 1))];
+        AppendUtf8(body, shown.glyph);
+        shown.pen = pen_;
+      }
+      cursorColumn_ = column;
+      return;
+    }
+  }
+  AppendCursorMove(body, cursorRow_, cursorColumn_, row, column);
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void FrameRenderer::drawRun(std::string& body, const CellLook& drawn, std::size_t first,
+                            std::size_t count, std::size_t total) {
+  const int index = changes_[first].index;
+  const int row = index / pc::kColumns;
+  const int column = index % pc::kColumns;
+  moveTo(body, row, column);
+  AppendPenChange(body, pen_, drawn.pen, output_.depth);
+  pen_ = drawn.pen;
+  setAlternate(body, drawn.alternate);
+  for (std::size_t k = 0; k < count; ++k)
+    shown_[static_cast<std::size_t>(changes_[first + k].index)] = drawn;
+
+  const int n = static_cast<int>(count);
+  enum class Way { kWrite, kRepeat, kErase } way = Way::kWrite;
+  if (n > 1) {
+    // What it costs to get on to the next change of this row from where each way leaves
+    // the cursor.
+    const std::size_t glyph = Utf8Length(drawn.glyph);
+    const std::size_t after = first + count;
+    const bool moreOnRow = after < total && changes_[after].index / pc::kColumns == row;
+    const int next = moreOnRow ? changes_[after].index % pc::kColumns : 0;
+    const std::size_t fromEnd = moreOnRow ? CursorMoveLength(row, column + n, row, next) : 0;
+    std::size_t best = glyph * count + fromEnd;
+    // Only an ASCII character, not one of the alternate set, is repeated: most terminals
+    // that take REP at all (tmux before 3.5 among them) repeat nothing else.
+    const bool repeatable = drawn.glyph < 0x80 && !drawn.alternate;
+    if (output_.repeat && repeatable && glyph + CsiLength(n - 1) + fromEnd < best) {
+      best = glyph + CsiLength(n - 1) + fromEnd;
+      way = Way::kRepeat;
+    }
+    if (output_.eraseCharacters && ErasedLooksSo(drawn) &&
+        CsiLength(n) + (moreOnRow ? CursorMoveLength(row, column, row, next) : 0) < best)
+      way = Way::kErase;
+  }
+
+  switch (way) {
+    case Way::kWrite:
+      for (std::size_t k = 0; k < count; ++k) AppendUtf8(body, drawn.glyph);
+      break;
+    case Way::kRepeat:
+      AppendUtf8(body, drawn.glyph);
+      AppendCsi(body, n - 1, 'b');
+      break;
+    case Way::kErase:
+      AppendCsi(body, n, 'X');
+      return;  // the cursor stays where the run starts
+  }
+  // At the terminal's last column the cursor waits to wrap; where it goes next is the
+  // terminal's business, so it counts as unknown.
+  cursorColumn_ = column + n < columns_ ? column + n : -1;
+  // libvterm (the terminal inside Vim and Neovim) takes a repeat that stops short of the
+  // last column as one that wrote there, and wraps the next character onto the next row;
+  // the next change is reached by a move, which puts that right.
+  if (way == Way::kRepeat && cursorColumn_ == columns_ - 1) cursorColumn_ = -1;
+  if (cursorColumn_ < 0) cursorRow_ = -1;
+}
+
+void FrameRenderer::drawChanges(std::string& body, std::size_t count) {
+  std::size_t k = 0;
+  while (k < count) {
+    // A run: neighbours on the row that the first one's pen draws alike.
+    const Change& start = changes_[k];
+    const Pen pen = PenToDraw(start.look, pen_);
+    const CellLook drawn{start.look.glyph, start.look.alternate, pen};
+    std::size_t end = k + 1;
+    while (end < count && changes_[end].index == changes_[end - 1].index + 1 &&
+           changes_[end].index % pc::kColumns != 0 && LooksAlike(changes_[end].look, drawn))
+      ++end;
+    drawRun(body, drawn, k, end - k, count);
+    k = end;
+  }
+}
+
+namespace {
+
+// A colour as a number of 26 bits: its kind, then its index or its red, green and blue.
+std::uint64_t ColourCode(const PenColour& c) {
+  const std::uint64_t kind = static_cast<std::uint64_t>(c.kind) << 24;
+  if (c.kind == PenColour::Kind::kIndexed) return kind | c.index;
+  if (c.kind == PenColour::Kind::kRgb)
+    return kind | (std::uint64_t{c.rgb.r} << 16) | (std::uint64_t{c.rgb.g} << 8) | c.rgb.b;
+  return kind;
+}
+
+// What of a pen shows on a character of the given kind, as one number: two pens with
+// the same number look the same there.
+std::uint64_t SeenPart(const Pen& p, char32_t glyph) {
+  const CellLook look{glyph, false, p};
+  std::uint64_t seen = (std::uint64_t{p.reverse} << 52) | (std::uint64_t{p.underline} << 53) |
+                       (std::uint64_t{p.blink} << 54);
+  if (InkShows(look)) seen |= ColourCode(p.fg) | (std::uint64_t{p.bold} << 55);
+  if (GroundShows(look)) seen |= ColourCode(p.bg) << 26;
+  return seen;
+}
+
+}  // namespace
+
+void FrameRenderer::workOutAttributeLooks(const pc::Video& video) {
+  for (std::size_t attr = 0; attr < 256; ++attr) {
+    const CellLook look = LookOf({'A', static_cast<std::uint8_t>(attr)}, video, lookRules_);
+    attributeLooks_[attr] = {look.pen, look.glyph != U'A'};
+  }
+  // Each attribute's key on each kind of character: the first attribute that looks the
+  // same there. An attribute that hides the character has keys of its own but on blanks.
+  constexpr std::array<char32_t, 3> kGlyphs = {U' ', U'\u2588', U'A'};
+  for (std::size_t kind = 0; kind < kGlyphs.size(); ++kind) {
+    std::array<std::uint64_t, 256> seen{};
+    for (std::size_t attr = 0; attr < 256; ++attr) {
+      const AttributeLook& a = attributeLooks_[attr];
+      seen[attr] = SeenPart(a.pen, kGlyphs[kind]);
+      auto key = static_cast<std::uint16_t>(attr);
+      if (a.hidesGlyph && kind != kBlank) {
+        key = static_cast<std::uint16_t>(256 + attr);
+      } else {
+        for (std::size_t other = 0; other < attr; ++other) {
+          if (seen[other] == seen[attr] && !(attributeLooks_[other].hidesGlyph && kind != kBlank)) {
+            key = keys_[kind][other];
+            break;
+          }
+        }
+      }
+      keys_[kind][attr] = key;
+    }
+  }
+}
+
+// A cell whose character shows the same as before and whose attribute has the same key
+// looks unchanged; only the others need their look worked out.
+bool FrameRenderer::looksUnchanged(pc::Cell before, pc::Cell now) const {
+  const GlyphKind kind = glyphKinds_[now.ch];
+  // A blank in the ink's colour takes its ground from its ink, which no key tells. Two
+  // bytes look alike in one attribute only where their glyphs are equal in every part:
+  // a full block sent as a blank is sent as the same character as a blank, yet shows
+  // another ground.
+  if (kind == kInkBlank) return false;
+  if (now.ch != before.ch && glyphs_.of(now.ch) != glyphs_.of(before.ch)) return false;
+  const auto& keys = keys_[kind];
+  return keys[now.attr] == keys[before.attr];
+}
+
+CellLook FrameRenderer::lookOf(pc::Cell cell, const pc::Video& video) const {
+  const Glyph& glyph = glyphs_.of(cell.ch);
+  // A blank in the ink's colour has a pen of its own, worked out where it is drawn.
+  if (glyph.inkBlank) return LookOf(cell, video, lookRules_);
+  const AttributeLook& a = attributeLooks_[cell.attr];
+  if (a.hidesGlyph) return {U' ', false, a.pen};
+  return {glyph.code, glyph.alternate, a.pen};
+}
+
+// The whole window cleared to the screen's most common ground (where a clear takes the
+// present background), so that only the cells that differ from it are written; the
+// window beyond the screen is made black.
+void FrameRenderer::clearWhole(std::string& body, const pc::Video& video) {
+  alternate_ = false;
+  body += output_.leaveAlternate;
+  body += kResetPen;
+  pen_ = Pen{};
+  Pen ground{};
+  if (output_.backColourErase) {
+    for (std::size_t i = 0; i < shown_.size(); ++i) shown_[i] = lookOf(video.cells[i], video);
+    ground.bg = CommonGround(shown_);
+  }
+  AppendPenChange(body, pen_, ground, output_.depth);
+  pen_ = ground;
+  body += kClearScreen;
+  cursorRow_ = cursorColumn_ = -1;
+  shown_.fill(CellLook{U' ', false, ground});
+  const bool margin = columns_ > pc::kColumns || rows_ > pc::kRows;
+  if (!margin || border_ == ground) return;
+  if (output_.backColourErase) {
+    eraseMargin(body);
+  } else {
+    fillMargin(body);
+  }
+}
+
+// Erases the window beyond the screen in the border's black.
+void FrameRenderer::eraseMargin(std::string& body) {
+  AppendPenChange(body, pen_, border_, output_.depth);
+  pen_ = border_;
+  if (columns_ > pc::kColumns) {
+    for (int row = 0; row < pc::kRows; ++row) {
+      AppendCursorMove(body, cursorRow_, cursorColumn_, row, pc::kColumns);
+      cursorRow_ = row;
+      cursorColumn_ = pc::kColumns;
+      body += kEraseToLineEnd;
+    }
+  }
+  if (rows_ > pc::kRows) {
+    AppendCursorMove(body, cursorRow_, cursorColumn_, pc::kRows, 0);
+    cursorRow_ = pc::kRows;
+    cursorColumn_ = 0;
+    body += kEraseBelow;
+  }
+}
+
+// Where clearing leaves the terminal's own background, the window's cells beyond the
+// screen are written as black blanks, as far as kPaintedColumns and kPaintedRows: a
+// window of any larger size costs no more, and keeps its own background beyond them.
+void FrameRenderer::fillMargin(std::string& body) {
+  AppendPenChange(body, pen_, border_, output_.depth);
+  pen_ = border_;
+  const int columns = std::min(columns_, kPaintedColumns);
+  const int rows = std::min(rows_, kPaintedRows);
+  for (int row = 1; row <= rows; ++row) {
+    const int from = row <= pc::kRows ? pc::kColumns + 1 : 1;
+    if (from > columns) continue;
+    AppendCursorMove(body, -1, -1, row - 1, from - 1);
+    body.append(static_cast<std::size_t>(columns - from + 1), ' ');
+  }
+  cursorRow_ = cursorColumn_ = -1;
+}
+
+void FrameRenderer::renderNotice(std::string& out) {
+  // In the terminal's own colours: the notice is not part of the screen.
+  std::string body = output_.leaveAlternate + kResetPen + kClearScreen;
+  alternate_ = false;
+  pen_ = Pen{};
+  const auto lines = SmallTerminalNotice(columns_, rows_, tmuxStatusLine_);
+  const int count = static_cast<int>(lines.size());
+  const int top = rows_ > count ? (rows_ - count) / 2 : 0;
+  for (int i = 0; i < count && top + i < rows_; ++i) {
+    const auto& line = lines[static_cast<std::size_t>(i)];
+    const int left = (columns_ - static_cast<int>(line.size())) / 2;
+    AppendCursorMove(body, -1, -1, top + i, left);
+    body += line;
+  }
+  cursorRow_ = cursorColumn_ = -1;
+  beginFrame(out);
+  out += body;
+  endFrame(out);
+}
+
+// Sets the terminal colour of each text colour whose register changed (all of them on a
+// whole frame: the terminal may have had its own colours back meanwhile).
+void FrameRenderer::setTerminalPalette(std::string& out, const pc::Video& video) const {
+  for (std::uint8_t c = 0; c < 16; ++c) {
+    if (!whole_ && video.palette[c] == lastPalette_[c]) continue;
+    AppendPaletteColour(out, output_.palette, TerminalColourOf(c), EgaColour(video.palette[c]));
+  }
+}
+
+void FrameRenderer::beginFrame(std::string& out) const {
+  if (output_.synchronizedOutput) out += kBeginFrame;
+}
+
+void FrameRenderer::endFrame(std::string& out) const {
+  if (output_.synchronizedOutput) out += kEndFrame;
+}
+
+void FrameRenderer::render(const pc::Video& video, std::string& out) {
+  if (tooSmall()) {
+    if (whole_) renderNotice(out);
+    whole_ = false;
+    return;
+  }
+  // While the palette and the blink switch stay as they were, a cell whose character and
+  // attribute are unchanged still looks as the terminal shows it; only the others need
+  // their look worked out. Where the terminal's own palette stands for the registers, a
+  // register change recolours the terminal's colour and no cell.
+  const bool terminalPalette = lookRules_.terminalPalette;
+  const bool samePalette = video.palette == lastPalette_;
+  const bool sameColours = !whole_ && (terminalPalette || samePalette) && video.blink == lastBlink_;
+  if (sameColours && samePalette && video.cells == lastCells_) return;
+  if (!sameColours) workOutAttributeLooks(video);
+  // The frame goes straight into `out`; a frame that turns out to change nothing on the
+  // screen is taken back out.
+  const std::size_t start = out.size();
+  beginFrame(out);
+  const std::size_t bodyStart = out.size();
+  if (terminalPalette) setTerminalPalette(out, video);
+  if (whole_) clearWhole(out, video);
+  std::size_t count = 0;
+  for (int row = 0; row < pc::kRows; ++row) {
+    const int first = row * pc::kColumns;
+    const auto from = static_cast<std::size_t>(first);
+    if (sameColours &&
+        std::memcmp(&video.cells[from], &lastCells_[from], sizeof(pc::Cell) * pc::kColumns) == 0)
+      continue;
+    for (int chunk = first; chunk < first + pc::kColumns; chunk += kChunk) {
+      // Eight cells at a time are stepped over while they are unchanged.
+      const auto from8 = static_cast<std::size_t>(chunk);
+      if (sameColours && SameChunk(&video.cells[from8], &lastCells_[from8])) continue;
+      for (int i = chunk; i < chunk + kChunk; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (sameColours &&
+            (video.cells[at] == lastCells_[at] || looksUnchanged(lastCells_[at], video.cells[at])))
+          continue;
+        const CellLook look = lookOf(video.cells[at], video);
+        if (LooksAlike(look, shown_[at])) continue;
+        changes_[count++] = {i, look};
+      }
+    }
+  }
+  drawChanges(out, count);
+  setAlternate(out, false);
+  lastCells_ = video.cells;
+  lastPalette_ = video.palette;
+  lastBlink_ = video.blink;
+  whole_ = false;
+  if (out.size() == bodyStart) {
+    out.resize(start);
+    return;
+  }
+  endFrame(out);
+}
+
+}  // namespace zz::terminal

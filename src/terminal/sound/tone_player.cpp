@@ -1,0 +1,148 @@
+#include "terminal/sound/tone_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace zz::terminal {
+
+namespace {
+// After the last tone the device stays open this long for a tone that follows at once.
+constexpr std::chrono::milliseconds kLinger{20};
+constexpr std::chrono::milliseconds kPoll{5};
+}  // namespace
+
+TonePlayer::TonePlayer(std::unique_ptr<PcmSink> sink, std::function<void()> toneWritten)
+    : sink_(std::move(sink)), toneWritten_(std::move(toneWritten)), thread_([this] { run(); }) {}
+
+TonePlayer::~TonePlayer() {
+  {
+    std::lock_guard lock(mutex_);
+    endOpenTone(Clock::now());
+    quit_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+std::int64_t TonePlayer::samplesIn(Clock::duration d) const {
+  const double seconds = std::chrono::duration<double>(d).count();
+  return std::max<std::int64_t>(0, std::llround(seconds * sink_->sampleRate()));
+}
+
+void TonePlayer::endOpenTone(Clock::time_point at) {
+  if (tones_.empty() || tones_.back().track.length()) return;
+  Tone& open = tones_.back();
+  open.track.setLength(samplesIn(at - open.start));
+}
+
+void TonePlayer::start(double hz, Clock::time_point at) {
+  {
+    std::lock_guard lock(mutex_);
+    endOpenTone(at);
+    tones_.push_back({ToneTrack(sink_->sampleRate(), hz), at, Clock::now()});
+  }
+  wake_.notify_all();
+}
+
+void TonePlayer::stop(Clock::time_point at) {
+  {
+    std::lock_guard lock(mutex_);
+    endOpenTone(at);
+  }
+  wake_.notify_all();
+}
+
+void TonePlayer::drain() {
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return tones_.empty() && !deviceOpen_; });
+}
+
+// Calls the device with the lock released, so that start() and stop() never wait for it.
+template <typename F>
+auto TonePlayer::unlocked(std::unique_lock<std::mutex>& lock, F call) {
+  lock.unlock();
+  auto result = call();
+  lock.lock();
+  return result;
+}
+
+void TonePlayer::run() {
+  std::vector<std::int16_t> buffer(static_cast<std::size_t>(sink_->sampleRate() / 200));
+  std::unique_lock lock(mutex_);
+  while (step(lock, buffer)) {
+  }
+}
+
+// What the player does next follows from its state: nothing to play (the device closed, or
+// still open for a tone that may follow at once), a tone written out, the device to open,
+// or samples of the first tone to write.
+bool TonePlayer::step(std::unique_lock<std::mutex>& lock, std::vector<std::int16_t>& buffer) {
+  if (tones_.empty()) return deviceOpen_ ? linger(lock) : idle(lock);
+  Tone& tone = tones_.front();
+  if (tone.track.finished()) {
+    finishTone(lock);
+  } else if (!deviceOpen_) {
+    openDevice(lock);
+  } else {
+    play(lock, tone, buffer);
+  }
+  return true;
+}
+
+bool TonePlayer::idle(std::unique_lock<std::mutex>& lock) {
+  wake_.notify_all();  // drain() waits for this
+  if (quit_) return false;
+  wake_.wait(lock, [this] { return quit_ || !tones_.empty(); });
+  return true;
+}
+
+// After the last tone the device stays open a little for a tone that follows at once.
+bool TonePlayer::linger(std::unique_lock<std::mutex>& lock) {
+  const auto more = [this] { return quit_ || !tones_.empty(); };
+  if (!quit_ && wake_.wait_for(lock, kLinger, more) && !tones_.empty()) return true;
+  unlocked(lock, [this] {
+    sink_->finish();
+    return true;
+  });
+  deviceOpen_ = false;
+  return true;
+}
+
+// A tone written out in full: what was written beyond its end is taken back where the
+// device allows, and the tone is reported.
+void TonePlayer::finishTone(std::unique_lock<std::mutex>& lock) {
+  const std::int64_t over = tones_.front().track.overshoot();
+  tones_.pop_front();
+  const bool takeBack = over > 0 && deviceOpen_;
+  unlocked(lock, [&] {
+    if (takeBack) sink_->unwrite(over);
+    if (toneWritten_) toneWritten_();
+    return true;
+  });
+}
+
+void TonePlayer::openDevice(std::unique_lock<std::mutex>& lock) {
+  deviceOpen_ = unlocked(lock, [this] { return sink_->open(); });
+  if (!deviceOpen_) tones_.clear();  // no device: the tones go unheard
+}
+
+void TonePlayer::play(std::unique_lock<std::mutex>& lock, Tone& tone,
+                      std::vector<std::int16_t>& buffer) {
+  std::size_t want = buffer.size();
+  if (!tone.track.length()) {
+    // An open tone: keep only a little ahead of real time.
+    const std::int64_t due =
+        samplesIn(Clock::now() - tone.received + kLead) - tone.track.rendered();
+    if (due <= 0) {
+      wake_.wait_for(lock, kPoll);
+      return;
+    }
+    want = std::min(want, static_cast<std::size_t>(due));
+  }
+  const std::size_t n = tone.track.render({buffer.data(), want});
+  const bool written = unlocked(lock, [&] { return sink_->write({buffer.data(), n}); });
+  if (!written) tones_.clear();
+}
+
+}  // namespace zz::terminal

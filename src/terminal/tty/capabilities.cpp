@@ -1,0 +1,161 @@
+#include "terminal/tty/capabilities.h"
+
+#include "terminal/output/palette_codes.h"
+
+#include <array>
+#include <string_view>
+
+namespace zz::terminal {
+
+namespace {
+
+// Terminals that report the mouse in xterm's way even where their terminfo entry does not
+// say so.
+bool XtermAlike(std::string_view term) {
+  constexpr std::array<std::string_view, 18> kPrefixes = {
+      "xterm", "rxvt", "urxvt", "screen",  "tmux",  "alacritty", "foot",  "kitty",   "wezterm",
+      "st-",   "vte",  "gnome", "konsole", "iterm", "mintty",    "putty", "contour", "mlterm"};
+  if (term == "st") return true;
+  for (auto prefix : kPrefixes) {
+    if (term.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+bool IsLinuxConsoleName(std::string_view term) {
+  return term == "linux" || term.starts_with("linux-");
+}
+
+bool InsideMultiplexer(const TerminalFacts& f) {
+  return f.tmux || f.screen || f.term.starts_with("tmux") || f.term.starts_with("screen");
+}
+
+// GNU screen (4.9) holds a lone Esc while the program inside has mouse reporting on, in
+// every mode (clicks, drags, any motion; X10, SGR, urxvt or UTF-8 reports), until the next
+// key comes, so Esc alone would do nothing: inside it the program runs by keyboard. tmux
+// users often have TERM=screen-256color, so TERM counts only where TMUX is not set.
+bool InsideGnuScreen(const TerminalFacts& f) {
+  return f.screen || (!f.tmux && f.term.starts_with("screen"));
+}
+
+// Terminals that show sixteen colours (SGR 90 to 97 and 100 to 107) even where their
+// terminfo entry counts eight.
+bool ShowsSixteen(const TerminalFacts& f) {
+  return XtermAlike(f.term) || !f.emulator.empty();
+}
+
+// Terminals that the environment names and that show 24-bit colour whatever TERM says;
+// inside a multiplexer the names are the outer terminal's and say nothing of the inner.
+bool NamedDirectColour(const TerminalFacts& f) {
+  if (InsideMultiplexer(f) || f.emulator.empty()) return false;
+  if (f.emulator == "vte") return f.vteVersion >= 3600;
+  return true;
+}
+
+ColourDepth DepthOf(const TerminalFacts& f) {
+  // The Linux console takes the 16 colours; it turns anything finer into them anyway.
+  if (f.linuxConsole || IsLinuxConsoleName(f.term)) return ColourDepth::k16;
+  const bool direct = f.colourTerm == "truecolor" || f.colourTerm == "24bit" || f.directColour ||
+                      f.colours >= (1 << 24) || NamedDirectColour(f) || f.answeredDirectColour;
+  // GNU screen (4.x) has no 24-bit colour and takes the parts of one for other colours,
+  // whatever the outer terminal's COLORTERM or the entry claims.
+  if (direct && !InsideGnuScreen(f)) return ColourDepth::kTrueColour;
+  if (f.colours >= 256) return ColourDepth::k256;
+  if (f.colours >= 16) return ColourDepth::k16;
+  // Without a terminfo entry, any terminal but a dumb one has the eight ANSI colours.
+  const bool eight = f.colours >= 8 || (f.colours < 0 && !f.term.empty() && f.term != "dumb");
+  if (eight) return ShowsSixteen(f) ? ColourDepth::k16 : ColourDepth::k8;
+  return ColourDepth::kMonochrome;
+}
+
+// The terminal's own palette stands for the registers where the terminal shows only its
+// sixteen colours (finer ones are drawn by the program itself) and lets them be set:
+// the Linux console always, the xterm family where it answered a palette query. A
+// multiplexer keeps palettes of its own.
+TerminalPalette PaletteOf(const TerminalFacts& f, ColourDepth depth) {
+  if (depth != ColourDepth::k16) return TerminalPalette::kNone;
+  if (f.linuxConsole && IsLinuxConsoleName(f.term)) return TerminalPalette::kConsole;
+  if (!f.ownPaletteCodes.empty() && !InsideMultiplexer(f)) return TerminalPalette::kXterm;
+  return TerminalPalette::kNone;
+}
+
+// The last character repeated (REP), where the entry names it: GNU screen has no REP, nor
+// has JetBrains' terminal (named outside a multiplexer only: inside one the name is the
+// outer terminal's). tmux before 3.5 and most terminals repeat only ASCII characters,
+// which is all the renderer repeats.
+bool Repeats(const TerminalFacts& f) {
+  if (!f.repeat || InsideGnuScreen(f)) return false;
+  return InsideMultiplexer(f) || !f.terminalEmulator.starts_with("JetBrains");
+}
+
+// A clear in the present background, where the entry says so (bce): GNU screen clears so
+// only with its bce option, off unless the user turned it on, which only screen's own
+// entries of that kind (screen-bce) tell; an outer terminal's entry says nothing of it.
+bool ClearsInBackground(const TerminalFacts& f) {
+  return f.backColourErase && (!InsideGnuScreen(f) || f.term.starts_with("screen"));
+}
+
+// The pairs of an acsc whose characters the DEC special graphics set draws (those from _
+// to ~). Entries of the vt100 family also map the arrows and the block to +, -, . and 0,
+// which only the Linux console's set draws as such; elsewhere (inside GNU screen, say)
+// they come out as those ASCII characters, and the closest ASCII forms serve better.
+std::string DecGraphicsOnly(std::string_view acsc) {
+  std::string kept;
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    if (acsc[i + 1] >= '_' && acsc[i + 1] <= '~') kept.append(acsc.substr(i, 2));
+  }
+  return kept;
+}
+
+}  // namespace
+
+Capabilities DecideCapabilities(const TerminalFacts& facts) {
+  Capabilities c;
+  c.depth = DepthOf(facts);
+  c.linuxConsole = facts.linuxConsole;
+  const bool console = facts.linuxConsole || IsLinuxConsoleName(facts.term);
+  c.mouse = !console && !InsideGnuScreen(facts) && (facts.mouseKey || XtermAlike(facts.term));
+  c.mayResizeWindow = !console && XtermAlike(facts.term) && !InsideMultiplexer(facts);
+  c.mayAskColour = c.mayResizeWindow && (c.depth == ColourDepth::k16 || c.depth == ColourDepth::k8);
+  c.mayAsk = !console && !facts.term.empty() && facts.term != "dumb";
+  OutputRules& o = c.output;
+  o.depth = c.depth;
+  o.blinkLightsBackground = console && c.depth == ColourDepth::k16;
+  o.unicode = facts.utf8;
+  if (!facts.utf8) {
+    o.alternateChars = console ? facts.alternateChars : DecGraphicsOnly(facts.alternateChars);
+    o.enterAlternate = facts.enterAlternate;
+    o.leaveAlternate = facts.leaveAlternate;
+    c.enableAlternate = facts.enableAlternate;
+  }
+  o.backColourErase = ClearsInBackground(facts);
+  o.repeat = Repeats(facts);
+  o.eraseCharacters = facts.eraseCharacters;
+  o.synchronizedOutput = facts.answeredSynchronizedOutput;
+  o.palette = PaletteOf(facts, c.depth);
+  // The colours the terminal reported, set again, for terminals without a reset of their
+  // own (rxvt-unicode); then the reset, for those whose colours are their settings'.
+  if (o.palette == TerminalPalette::kXterm) c.paletteGiveBack = facts.ownPaletteCodes;
+  c.paletteGiveBack += PaletteReset(o.palette);
+  c.keypadOn = facts.keypadOn;
+  c.keypadOff = facts.keypadOff;
+  o.insideTmux = facts.tmux;
+  return c;
+}
+
+pc::Display DisplayFor(ColourDepth depth, TerminalPalette palette) {
+  if (palette != TerminalPalette::kNone) return pc::Display::VgaColour;
+  switch (depth) {
+    case ColourDepth::kTrueColour:
+    case ColourDepth::k256:
+      return pc::Display::VgaColour;
+    case ColourDepth::k16:
+    case ColourDepth::k8:
+      return pc::Display::Cga;
+    case ColourDepth::kMonochrome:
+      return pc::Display::Monochrome;
+  }
+  return pc::Display::Monochrome;
+}
+
+}  // namespace zz::terminal

@@ -1,0 +1,46 @@
+#pragma once
+// Asking the terminal, once at start, what its terminfo entry cannot tell:
+// - whether it shows 24-bit colour, for terminals whose entry counts fewer colours than
+//   they may have (plain TERM=xterm): the query sets a direct background colour and asks
+//   for the pen back (DECRQSS);
+// - whether its sixteen colours can be set (OSC 4): asked for each of them, for the same
+//   terminals, which then stand for the PC's palette registers, and are given back
+//   their own colours at the end;
+// - whether it takes synchronized output (DECRQM for mode 2026), so that frames are
+//   bracketed only where the terminal knows the brackets;
+// and last for the device attributes, which every terminal of the xterm family answers,
+// so that a terminal that leaves the other questions unanswered is known at once rather
+// than waited for.
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "terminal/tty/signals.h"
+#include "terminal/tty/tty.h"
+
+namespace zz::terminal {
+
+// The longest wait for the answers.
+inline constexpr std::chrono::milliseconds kQueryTimeout{100};
+
+// What to ask: the questions of colour (direct colour, a colour of the palette) only where
+// they are worth asking.
+std::string StartupQuery(bool askColour);
+// Whether the replies hold a pen report with the direct colour the query set.
+bool AnswersDirectColour(std::string_view replies);
+// The codes that set the terminal's colours back to those the replies report (OSC 4 ; n ;
+// spec, for each of the sixteen that was reported); empty when none was: the terminal
+// has no palette that the program may set.
+std::string OwnPaletteCodes(std::string_view replies);
+// Whether the replies report mode 2026 (synchronized output) as one the terminal knows,
+// set or reset.
+bool AnswersSynchronizedOutput(std::string_view replies);
+// Whether the replies hold the device attributes, which end the answers.
+bool HoldsDeviceAttributes(std::string_view replies);
+
+// Sends the query in raw mode and reads until the device attributes arrive, the time is
+// up or a request to end arrives. Returns every byte read, replies and anything typed
+// meanwhile alike. The terminal is given back by the fatal-signal handler meanwhile.
+std::string AskTerminal(Tty& tty, SignalEvents& signals, std::string_view query);
+
+}  // namespace zz::terminal

@@ -1,0 +1,120 @@
+// The speaker's tones as sound: rendered through the tone player into a WAV file, which
+// is then read back and measured.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "pc/speaker.h"
+#include "support/temp_dir.h"
+#include "terminal/sound/bell_gate.h"
+#include "terminal/sound/tone_player.h"
+#include "terminal/sound/tone_track.h"
+#include "terminal/sound/wav_file_sink.h"
+
+namespace zz::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = TonePlayer::Clock;
+
+constexpr int kRate = kWavRate;
+const Clock::duration kTick = std::chrono::nanoseconds(54'925'493);  // 65536 / 1193182 s
+
+double Hz(std::uint16_t divisor) {
+  pc::Speaker speaker{divisor, true};
+  return speaker.frequencyHz();
+}
+
+TEST(ToneTrack, SquareWaveOfTheSpeakersFrequency) {
+  ToneTrack track(kRate, Hz(1190));
+  std::vector<std::int16_t> samples(kRate);
+  ASSERT_EQ(track.render(samples), samples.size());
+  EXPECT_NEAR(Frequency(samples, kRate), 1002.67, 0.5);
+  const auto high = std::count(samples.begin(), samples.end(), ToneTrack::kAmplitude);
+  EXPECT_NEAR(static_cast<double>(high) / kRate, 0.5, 0.01);
+}
+
+TEST(ToneTrack, StopsAtItsLength) {
+  ToneTrack track(kRate, 440);
+  std::vector<std::int16_t> chunk(1000);
+  EXPECT_EQ(track.render(chunk), 1000u);
+  track.setLength(1500);
+  EXPECT_EQ(track.render(chunk), 500u);
+  EXPECT_TRUE(track.finished());
+  EXPECT_EQ(track.render(chunk), 0u);
+  track.setLength(1200);  // switched off before what was rendered ahead
+  EXPECT_EQ(track.overshoot(), 300);
+}
+
+TEST(TonePlayer, OneSecondToneRenderedToAFile) {
+  testing::TempDir dir;
+  const auto file = dir / "tone.wav";
+  {
+    TonePlayer player(std::make_unique<WavFileSink>(file.string()));
+    const auto t = Clock::now();
+    player.start(Hz(1190), t);  // Tone(1000, 18): divisor 1190000 / 1000
+    player.stop(t + 18 * kTick);
+    player.drain();
+  }
+  const Wav wav = ReadWav(file);
+  ASSERT_EQ(wav.rate, kRate);
+  EXPECT_NEAR(static_cast<double>(wav.samples.size()) / kRate, 0.98866, 0.0005);
+  EXPECT_NEAR(Frequency(wav.samples, kRate), 1002.67, 0.5);
+}
+
+TEST(TonePlayer, ThreeTonesFollowOneAnother) {
+  testing::TempDir dir;
+  const auto file = dir / "tones.wav";
+  {
+    TonePlayer player(std::make_unique<WavFileSink>(file.string()));
+    const auto t = Clock::now();
+    player.start(Hz(2000), t);
+    player.start(Hz(4000), t + 2 * kTick);  // a new divisor while sounding
+    player.stop(t + 3 * kTick);
+    player.start(Hz(1000), t + 3 * kTick);
+    player.stop(t + 5 * kTick);
+    player.drain();
+  }
+  const Wav wav = ReadWav(file);
+  const auto tick = static_cast<std::size_t>(std::llround(kRate * 0.054925493));
+  ASSERT_NEAR(static_cast<double>(wav.samples.size()), 5.0 * tick, 3);
+  const std::span<const std::int16_t> all(wav.samples);
+  EXPECT_NEAR(Frequency(all.subspan(0, 2 * tick), kRate), Hz(2000), 1);
+  EXPECT_NEAR(Frequency(all.subspan(2 * tick, tick), kRate), Hz(4000), 2);
+  EXPECT_NEAR(Frequency(all.subspan(3 * tick, 2 * tick), kRate), Hz(1000), 1);
+}
+
+TEST(TonePlayer, WhatWasWrittenAheadOfTheStopIsTakenBack) {
+  testing::TempDir dir;
+  const auto file = dir / "short.wav";
+  {
+    TonePlayer player(std::make_unique<WavFileSink>(file.string()));
+    const auto t = Clock::now();
+    player.start(Hz(1190), t);
+    std::this_thread::sleep_for(150ms);  // the player runs on while the tone is open
+    player.stop(t + kTick);
+    player.drain();
+  }
+  const Wav wav = ReadWav(file);
+  EXPECT_NEAR(static_cast<double>(wav.samples.size()) / kRate, 0.054925, 0.0005);
+}
+
+TEST(BellGate, OneRingPerBeep) {
+  BellGate gate;
+  const auto t = Clock::now();
+  int rings = 0;
+  // The three tones of an error, one after the other.
+  for (int i = 0; i < 3; ++i) {
+    rings += gate.toneStarts(t + i * kTick);
+    gate.toneStops(t + (i + 1) * kTick);
+  }
+  EXPECT_EQ(rings, 1);
+  // A second error a second later rings again.
+  EXPECT_TRUE(gate.toneStarts(t + 1s));
+  EXPECT_FALSE(gate.toneStarts(t + 1s + kTick)) << "still sounding";
+}
+
+}  // namespace
+}  // namespace zz::terminal
