@@ -236,7 +236,7 @@ void TerminalHost::awaitNextTick(pc::Machine& machine) {
 }
 
 void TerminalHost::speakerChanged(pc::Machine& machine) {
-  sound_.changed(machine.speaker, Clock::now());
+  if (sound_.changed(machine.speaker, Clock::now())) send(kBell);
 }
 
 void TerminalHost::typematicChanged(pc::Machine& machine) {

@@ -2,7 +2,6 @@
 
 #include "terminal/sound/alsa_sink.h"
 #include "terminal/tty/console_devices.h"
-#include "terminal/tty/terminal_modes.h"
 
 namespace zz::terminal {
 
@@ -32,8 +31,9 @@ void SpeakerSound::playInChild(const pc::Speaker& speaker, bool on, Clock::time_
   sounding_ = false;
 }
 
-void SpeakerSound::changed(const pc::Speaker& speaker, Clock::time_point now) {
+bool SpeakerSound::changed(const pc::Speaker& speaker, Clock::time_point now) {
   const bool on = speaker.on && speaker.divisor != 0;
+  bool ring = false;
   if (on && way_ == Way::kUndecided) decide(speaker);
   if (way_ == Way::kChild) playInChild(speaker, on, now);
   switch (way_) {
@@ -44,11 +44,12 @@ void SpeakerSound::changed(const pc::Speaker& speaker, Clock::time_point now) {
       ConsoleTone(tty_.out(), on ? speaker.divisor : 0);
       break;
     case Way::kBell:
-      if (on && !sounding_ && bell_.toneStarts(now)) tty_.writeAll(kBell);
+      ring = on && !sounding_ && bell_.toneStarts(now);
       if (!on) bell_.toneStops(now);
       break;
   }
   sounding_ = on;
+  return ring;
 }
 
 void SpeakerSound::silence(Clock::time_point now) {

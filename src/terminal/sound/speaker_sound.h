@@ -20,8 +20,10 @@ class SpeakerSound {
 
   SpeakerSound(const Tty& tty, bool linuxConsole) : tty_(tty), linuxConsole_(linuxConsole) {}
 
-  // The speaker was switched on or off, or its divisor changed, at `now`.
-  void changed(const pc::Speaker& speaker, Clock::time_point now);
+  // The speaker was switched on or off, or its divisor changed, at `now`. True when the
+  // terminal bell is to ring for it: the caller sends it in turn with the rest of what
+  // goes to the terminal, which may still be taking an earlier frame.
+  bool changed(const pc::Speaker& speaker, Clock::time_point now);
   // Ends any sound at once (on suspend).
   void silence(Clock::time_point now);
   // Ends any sound and lets the sound device go (at the end).
