@@ -13,16 +13,16 @@ enum SystemError : int {
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
-  kInvalidHandle = 6,       // also: closing a standard handle
+  kInvalidHandle = 6,  // also: closing a standard handle
   kNoMoreFiles = 18,
-  kBadName = 19,            // empty name or longer than 64 characters
-  kDiskFull = 21,           // a write stored fewer bytes than given
-  kDirectoryFull = 22,      // create refused and the name does not exist
-  kEndOfFile = 23,          // read at end of file
-  kBufferProblem = 27,      // empty buffer or text; buffer filled without a line end
+  kBadName = 19,        // empty name or longer than 64 characters
+  kDiskFull = 21,       // a write stored fewer bytes than given
+  kDirectoryFull = 22,  // create refused and the name does not exist
+  kEndOfFile = 23,      // read at end of file
+  kBufferProblem = 27,  // empty buffer or text; buffer filled without a line end
   kLockViolation = 30,
   kSharingViolation = 31,
-  kReadOnlyFile = 32,       // create refused because the file is read-only
+  kReadOnlyFile = 32,  // create refused because the file is read-only
 };
 
 // The code for a system error number (numbers above 33 count as 33).

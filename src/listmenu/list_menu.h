@@ -13,10 +13,10 @@ namespace zz::listmenu {
 
 // The caller's variables; ListMenu reads them and writes its results into them.
 struct ListMenuArgs {
-  std::int16_t mousePresent = 0;     // non-zero: clicks; exactly -1: also the roller
-  std::vector<std::string> items;    // items[0] is item 1
-  std::vector<std::int16_t> tags;    // one per item; non-zero = tagged (written -1 / 0)
-  std::int16_t maxTags = 0;          // 0 no tagging, n > 0 at most n, -1 any number
+  std::int16_t mousePresent = 0;   // non-zero: clicks; exactly -1: also the roller
+  std::vector<std::string> items;  // items[0] is item 1
+  std::vector<std::int16_t> tags;  // one per item; non-zero = tagged (written -1 / 0)
+  std::int16_t maxTags = 0;        // 0 no tagging, n > 0 at most n, -1 any number
   std::int16_t tagCount = 0;
   std::int16_t top = 1;
   std::int16_t left = 1;
@@ -32,11 +32,11 @@ struct ListMenuArgs {
   std::int16_t shadow = 0;
   std::int16_t titleFg = -1;
   std::string title;
-  std::string exitKey;               // out: the key text that ended the menu, upper-cased
-  std::string exitKeys;              // extended keys listed as character 0 + scan code
-  std::string buttonKeys;            // left, right, both: fields split at character 255
+  std::string exitKey;                     // out: the key text that ended the menu, upper-cased
+  std::string exitKeys;                    // extended keys listed as character 0 + scan code
+  std::string buttonKeys;                  // left, right, both: fields split at character 255
   std::array<std::int16_t, 2> position{};  // first item shown (0: top), cursor line
-  std::int16_t mode = 0;             // 0 normal; 1 draw and return; other: end at tag limit
+  std::int16_t mode = 0;                   // 0 normal; 1 draw and return; other: end at tag limit
   std::int16_t limitBg = 0;
   std::int16_t showCounter = 0;
   std::int16_t showScrollBar = 0;

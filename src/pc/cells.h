@@ -19,6 +19,8 @@ struct Cell {
 using CellMemory = std::array<Cell, kCellCount>;
 
 // Index of the 1-based (row, column) cell; cells run on from column 80 to the next row.
-constexpr int CellIndex(int row, int column) { return kColumns * (row - 1) + (column - 1); }
+constexpr int CellIndex(int row, int column) {
+  return kColumns * (row - 1) + (column - 1);
+}
 
 }  // namespace zz::pc

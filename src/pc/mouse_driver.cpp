@@ -112,7 +112,9 @@ void MouseDriver::moveByCells(int rows, int columns) {
   moveByMickeys(columns * kDefaultHorizontalRatio, rows * kDefaultVerticalRatio);
 }
 
-void MouseDriver::press(int button) { buttons_ |= 1 << (button & 1); }
+void MouseDriver::press(int button) {
+  buttons_ |= 1 << (button & 1);
+}
 
 void MouseDriver::release(int button) {
   const auto b = static_cast<std::size_t>(button & 1);

@@ -13,8 +13,7 @@ ScriptedMachine::ScriptedMachine(const DisplayAnswers& answers, MouseSetup mouse
   machine.mouse.reportedButtons = mouse.buttons;
 }
 
-ScriptedMachine& ScriptedMachine::step(std::function<void(Machine&)> action,
-                                       bool duringTickWait) {
+ScriptedMachine& ScriptedMachine::step(std::function<void(Machine&)> action, bool duringTickWait) {
   steps_.push_back({std::move(action), duringTickWait});
   return *this;
 }

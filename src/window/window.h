@@ -23,9 +23,9 @@ struct WindowRequest {
   std::string frameText;
   std::int16_t fg = 7;
   std::int16_t bg = 0;
-  std::int16_t explode = 0;      // -1: grow from the centre
-  std::int16_t shadow = 0;       // the shadow code
-  std::int16_t titleColour = -1; // -1: title in the window attribute, else its foreground
+  std::int16_t explode = 0;       // -1: grow from the centre
+  std::int16_t shadow = 0;        // the shadow code
+  std::int16_t titleColour = -1;  // -1: title in the window attribute, else its foreground
   std::string title;
 };
 

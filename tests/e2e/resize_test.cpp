@@ -49,7 +49,9 @@ TEST(Resize, GrowingDrawsTheScreenWhole) {
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
   const std::size_t before = session.outputSize();
   session.resize(120, 51);
-  const auto redrawn = [&] { return session.output().find("\x1b[2J", before) != std::string::npos; };
+  const auto redrawn = [&] {
+    return session.output().find("\x1b[2J", before) != std::string::npos;
+  };
   session.waitFor([&](auto&) { return redrawn() && MenuWithHighlightOn(session.screen(), 1); });
   EXPECT_TRUE(redrawn()) << "a resize clears the window and draws the screen again";
   EXPECT_TRUE(MenuWithHighlightOn(session.screen(), 1));
