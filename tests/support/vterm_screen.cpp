@@ -83,7 +83,7 @@ std::string EmulatedTerminal::takeReplies() {
   return std::exchange(replies_, {});
 }
 
-// OSC 4 ; n ; spec [; n ; spec ...]: each spec a colour (rgb:rr/gg/bb) or ? for a report
+// OSC 4 ; n ; colour [; n ; colour ...]: each colour as rgb:rr/gg/bb, or ? for a report
 // of it; OSC 104 [; n ...]: the terminal's own colours back.
 int EmulatedTerminal::onOsc(const char* command, std::size_t length, void* user) {
   auto* self = static_cast<EmulatedTerminal*>(user);
@@ -107,10 +107,10 @@ void EmulatedTerminal::setColours(std::string_view pairs) {
     const int index = std::atoi(std::string(pairs.substr(0, semi)).c_str());
     pairs.remove_prefix(semi + 1);
     const std::size_t end = pairs.find(';');
-    const std::string spec(pairs.substr(0, end));
+    const std::string text(pairs.substr(0, end));
     pairs.remove_prefix(end == std::string_view::npos ? pairs.size() : end + 1);
     if (index < 0 || index > 15) continue;
-    if (spec == "?") {
+    if (text == "?") {
       const ScreenColour c = palette()[static_cast<std::size_t>(index)];
       char reply[64];
       std::snprintf(reply, sizeof reply, "\x1b]4;%d;rgb:%02x%02x/%02x%02x/%02x%02x\x1b\\", index,
@@ -119,7 +119,7 @@ void EmulatedTerminal::setColours(std::string_view pairs) {
       continue;
     }
     unsigned r = 0, g = 0, b = 0;
-    if (std::sscanf(spec.c_str(), "rgb:%2x/%2x/%2x", &r, &g, &b) != 3) continue;
+    if (std::sscanf(text.c_str(), "rgb:%2x/%2x/%2x", &r, &g, &b) != 3) continue;
     VTermColor colour{};
     vterm_color_rgb(&colour, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                     static_cast<std::uint8_t>(b));

@@ -55,9 +55,9 @@ namespace {
 
 // A colour as a report spells it (rgb:rrrr/gggg/bbbb, #rrggbb and the like): nothing that
 // could end or change the code it is sent back in.
-bool IsColourSpec(std::string_view spec) {
-  if (spec.empty() || spec.size() > 40) return false;
-  for (const char c : spec) {
+bool IsColourName(std::string_view colour) {
+  if (colour.empty() || colour.size() > 40) return false;
+  for (const char c : colour) {
     const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if (!plain && c != ':' && c != '/' && c != '#' && c != '.') return false;
   }
@@ -67,7 +67,7 @@ bool IsColourSpec(std::string_view spec) {
 }  // namespace
 
 std::string OwnPaletteCodes(std::string_view replies) {
-  // ESC ] 4 ; n ; spec, ended by BEL, ESC \ or rxvt-unicode's lone Esc.
+  // ESC ] 4 ; n ; colour, ended by BEL, ESC \ or rxvt-unicode's lone Esc.
   std::string codes;
   constexpr std::string_view kReport = "\x1b]4;";
   for (std::size_t at = replies.find(kReport); at != std::string_view::npos;
@@ -79,9 +79,9 @@ std::string OwnPaletteCodes(std::string_view replies) {
     if (semi == std::string_view::npos || semi == 0 || semi > 2) continue;
     int n = 0;
     for (const char c : body.substr(0, semi)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : 99;
-    const std::string_view spec = body.substr(semi + 1);
-    if (n > 15 || !IsColourSpec(spec)) continue;
-    codes += "\x1b]4;" + std::to_string(n) + ";" + std::string(spec) + "\a";
+    const std::string_view colour = body.substr(semi + 1);
+    if (n > 15 || !IsColourName(colour)) continue;
+    codes += "\x1b]4;" + std::to_string(n) + ";" + std::string(colour) + "\a";
   }
   return codes;
 }

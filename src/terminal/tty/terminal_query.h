@@ -29,7 +29,7 @@ std::string StartupQuery(bool askColour);
 // Whether the replies hold a pen report with the direct colour the query set.
 bool AnswersDirectColour(std::string_view replies);
 // The codes that set the terminal's colours back to those the replies report (OSC 4 ; n ;
-// spec, for each of the sixteen that was reported); empty when none was: the terminal
+// colour, for each of the sixteen that was reported); empty when none was: the terminal
 // has no palette that the program may set.
 std::string OwnPaletteCodes(std::string_view replies);
 // Whether the replies report mode 2026 (synchronized output) as one the terminal knows,

@@ -82,7 +82,7 @@ TEST(TerminalQuery, ThePaletteReportsAreWhatIsGivenBack) {
        "\x1b]4;0;rgb:00/00/00\a\x1b]4;15;rgb:ff/ff/ff\a"},
       {"cut off", "\x1b]4;1;rgb:cdcd/00", ""},
       {"a colour beyond the sixteen", "\x1b]4;16;rgb:00/00/00\a", ""},
-      {"a spec that could end the code", "\x1b]4;1;rgb:00/00/00;2;?\a", ""},
+      {"a colour that could end the code", "\x1b]4;1;rgb:00/00/00;2;?\a", ""},
       {"attributes only", kAttributes, ""},
   };
   for (const auto& c : kCases) EXPECT_EQ(OwnPaletteCodes(c.replies), c.codes) << c.what;
