@@ -41,6 +41,7 @@ int Run() {
     if (const auto signal = signals.endRequest()) {
       terminal::DisarmEmergencyRestore();
       tty.restoreModes();
+      tty.restoreSharedFlags();
       terminal::DieBySignal(*signal);
     }
     facts.answeredDirectColour = terminal::AnswersDirectColour(typed);

@@ -118,6 +118,7 @@ void TerminalHost::close() {
   std::string bytes = leaveBytes();
   givesSizeBack_ = false;
   giveBack(bytes);
+  tty_.restoreSharedFlags();
 }
 
 // The modes go back at once; output the terminal never read is dropped, and the bytes
@@ -145,6 +146,7 @@ void TerminalHost::leaveModes() {
   DisarmEmergencyRestore();
   tty_.restoreModes();
   giveBack(modesOffBytes());
+  tty_.restoreSharedFlags();
 }
 
 void TerminalHost::present(pc::Machine& machine) {

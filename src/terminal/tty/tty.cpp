@@ -24,8 +24,14 @@ termios RawModes(const termios& original) {
 }
 
 Tty::~Tty() {
-  if (sharedFlags_ >= 0) fcntl(given_, F_SETFL, sharedFlags_);
+  restoreSharedFlags();
   if (own_ >= 0) close(own_);
+}
+
+void Tty::restoreSharedFlags() {
+  if (sharedFlags_ < 0) return;
+  fcntl(given_, F_SETFL, sharedFlags_);
+  sharedFlags_ = -1;
 }
 
 void Tty::makeOutputNonBlocking() {
@@ -47,8 +53,8 @@ bool Tty::enterRawMode() {
   if (!saved_) {
     if (tcgetattr(in_, &original_) != 0) return false;
     saved_ = true;
-    makeOutputNonBlocking();
   }
+  makeOutputNonBlocking();
   const termios raw = RawModes(original_);
   return tcsetattr(in_, TCSANOW, &raw) == 0;
 }

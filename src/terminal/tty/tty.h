@@ -56,6 +56,9 @@ class Tty {
   // The file status flags to put back on the shared output descriptor at the end; -1
   // when the program writes through a descriptor of its own.
   int sharedFlagsToRestore() const { return sharedFlags_; }
+  // Puts them back (the shell must not find its terminal without blocking), until raw
+  // mode is entered again; the last writes to the terminal come before.
+  void restoreSharedFlags();
 
  private:
   void makeOutputNonBlocking();
