@@ -59,7 +59,7 @@ using zz::fuzz::Require;
 
 // The longest the program may go on reading and waiting for the clock between two events:
 // far beyond its longest wait, the palette selector's three one-tick tones for each of
-// the 32 keys that the keyboard keeps (three clock calls a tick).
+// the 15 keys that the keyboard keeps (three clock calls a tick).
 constexpr long kMostClockCallsWithoutInput = 10000;
 
 }  // namespace
