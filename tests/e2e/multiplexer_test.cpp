@@ -5,7 +5,6 @@
 // own and implements less than many entries claim, so only what it really draws counts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,11 +20,10 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/multiplexer.h"
 #include "e2e/screens.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace zz::e2e {
 namespace {
@@ -40,140 +38,6 @@ using namespace std::chrono_literals;
 
 // Multiplexers start slowly when the machine is busy; the road has many stops.
 constexpr auto kStopTimeout = 60s;
-
-bool OnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-    const std::string dir = dirs.substr(start, end - start);
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Runs a command with its output thrown away and waits for it.
-void RunQuietly(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-}
-
-enum class Kind { kTmux, kScreen };
-
-// The outer terminal: an xterm as the emulated terminal implements it.
-constexpr const char* kOuterTerm = "xterm-256color";
-
-struct Stack {
-  Kind kind;
-  const char* setting;  // tmux's default-terminal, screen's term
-  // The TERM the program gets. Given "screen", GNU screen names the entry screen.<the
-  // outer TERM> where one is installed (ncurses has screen.xterm-256color), else screen,
-  // as under most other terminals; that case is made with env.
-  const char* term;
-  const char* lang = "C.UTF-8";
-  // The outer terminal's COLORTERM, which the multiplexer hands on to the program; the
-  // road without the multiplexer runs without it.
-  const char* colourTerm = "";
-  // The outer terminal's size, the window's; beyond 80 x 25 the program makes it black.
-  int columns = 80;
-  int rows = 25;
-  bool statusLine = false;  // tmux's status line, which takes the window's last row
-};
-
-void PrintTo(const Stack& stack, std::ostream* out) {
-  *out << (stack.kind == Kind::kTmux ? "tmux" : "screen") << " with " << stack.setting << ", TERM "
-       << stack.term << ", LANG " << stack.lang << ", COLORTERM " << stack.colourTerm << ", "
-       << stack.columns << " x " << stack.rows;
-}
-
-// One multiplexer of its own for a test: a private socket and configuration in a
-// directory of its own, so that nothing of a user's setup is touched and tests run side
-// by side. It is ended with the test, whatever the program did.
-class Multiplexer {
- public:
-  Multiplexer(const Stack& stack, const std::filesystem::path& workDirectory) : stack_(stack) {
-    const std::string dir = own_.str();
-    if (stack.kind == Kind::kTmux) {
-      // No status line unless asked for, so that the pane has the window's 25 rows; a
-      // short escape-time, so that a lone Esc reaches the program soon (the road types
-      // nothing until it did).
-      own_.write("tmux.conf", std::string("set -g status ") + (stack.statusLine ? "on" : "off") +
-                                  "\nset -g escape-time 10\n"
-                                  "set -g destroy-unattached on\n"
-                                  "set -g default-terminal " +
-                                  stack.setting + "\n");
-      socket_ = dir + "/tmux.socket";
-      wrapper_ = {"tmux",
-                  "-S",
-                  socket_,
-                  "-f",
-                  dir + "/tmux.conf",
-                  "new-session",
-                  "-c",
-                  workDirectory.string()};
-    } else {
-      // The system's screenrc is left out too: only these settings and screen's defaults.
-      own_.write("screenrc",
-                 std::string("term ") + stack.setting + "\nstartup_message off\nautodetach off\n");
-      screenDir_ = dir + "/sockets";
-      std::filesystem::create_directory(screenDir_);
-      chmod(screenDir_.c_str(), 0700);
-      wrapper_ = {"screen", "-c", dir + "/screenrc", "-S", "zz"};
-      const std::string chosen = std::string_view(stack.setting) == "screen"
-                                     ? std::string("screen.") + kOuterTerm
-                                     : stack.setting;
-      if (chosen != stack.term)
-        wrapper_.insert(wrapper_.end(), {"env", "TERM=" + std::string(stack.term)});
-    }
-  }
-  ~Multiplexer() {
-    if (stack_.kind == Kind::kTmux) {
-      RunQuietly({"tmux", "-S", socket_, "kill-server"});
-    } else {
-      RunQuietly({"env", "SCREENDIR=" + screenDir_, "screen", "-S", "zz", "-X", "quit"});
-    }
-  }
-  Multiplexer(const Multiplexer&) = delete;
-  Multiplexer& operator=(const Multiplexer&) = delete;
-
-  // Gives tmux a command, as a user at another terminal would.
-  void tmux(std::vector<std::string> command) const {
-    command.insert(command.begin(), {"tmux", "-S", socket_});
-    RunQuietly(std::move(command));
-  }
-
-  PtyOptions options() const {
-    PtyOptions o = PtyOptions::Sized(stack_.columns, stack_.rows);
-    o.environment = {{"TERM", kOuterTerm}, {"LANG", stack_.lang}};
-    if (*stack_.colourTerm != '\0') o.environment.emplace_back("COLORTERM", stack_.colourTerm);
-    if (stack_.kind == Kind::kScreen) {
-      o.environment.emplace_back("SCREENDIR", screenDir_);
-      o.environment.emplace_back("SYSSCREENRC", "/dev/null");
-    }
-    o.wrapper = wrapper_;
-    return o;
-  }
-
- private:
-  Stack stack_;
-  TempDir own_;
-  std::string socket_;
-  std::string screenDir_;
-  std::vector<std::string> wrapper_;
-};
 
 bool SameColour(const ScreenColour& a, const ScreenColour& b) {
   return a.isDefault == b.isDefault && (a.isDefault || (a.r == b.r && a.g == b.g && a.b == b.b));
