@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "e2e/screens.h"
+#include "ending.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -29,25 +30,11 @@ using testing::EmulatedTerminal;
 using testing::PtyOptions;
 using testing::PtySession;
 
-std::string Describe(std::optional<int> status) {
-  if (!status) return "still running";
-  if (WIFEXITED(*status)) return "exit status " + std::to_string(WEXITSTATUS(*status));
-  if (WIFSIGNALED(*status)) return std::string("signal ") + strsignal(WTERMSIG(*status));
-  return "wait status " + std::to_string(*status);
-}
-
 // Waits for the program to end without reading any of its output.
 std::optional<int> EndedWithoutReading(PtySession& session, std::chrono::milliseconds within) {
   const auto until = Clock::now() + within;
   while (!session.status() && Clock::now() < until) std::this_thread::sleep_for(5ms);
   return session.status();
-}
-
-void ExpectTerminalGivenBack(const PtySession& session, const std::string& how) {
-  EXPECT_FALSE(session.screen().altScreen()) << how;
-  EXPECT_TRUE(session.screen().cursorVisible()) << how;
-  EXPECT_EQ(session.screen().mouseMode(), 0) << how;
-  EXPECT_TRUE(session.modesAsAtStart()) << how;
 }
 
 void OpenPaletteSelector(PtySession& session) {

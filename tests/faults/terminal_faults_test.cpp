@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ending.h"
 #include "fault_support.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -48,19 +49,6 @@ bool Shows(const EmulatedTerminal& screen, std::string_view text) {
 
 bool ShowsMainMenu(const EmulatedTerminal& s) {
   return Shows(s, "Configuration File: QZ0.CFG") && Shows(s, "Select Option");
-}
-
-void ExpectTerminalGivenBack(const PtySession& program, const std::string& how) {
-  EXPECT_FALSE(program.screen().altScreen()) << how;
-  EXPECT_TRUE(program.screen().cursorVisible()) << how;
-  EXPECT_EQ(program.screen().mouseMode(), 0) << how;
-  EXPECT_TRUE(program.modesAsAtStart()) << how;
-}
-
-std::string Describe(int status) {
-  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
-  return "wait status " + std::to_string(status);
 }
 
 // The quit (status 0), Ctrl+C (130), or the terminal's own interrupt and quit signals:
