@@ -54,6 +54,12 @@ struct InMultiplexer {
           options.directory = work.str();
           return options;
         }()) {}
+  // From the main menu, Enter.
+  bool openColourSelector() {
+    if (!session.waitFor([](auto& s) { return TitledMainMenu(s); })) return false;
+    session.type("\r");
+    return session.waitFor([](auto& s) { return TitledColourSelector(s); });
+  }
   testing::TempDir work;
   Multiplexer multiplexer;
   PtySession session;
@@ -70,11 +76,7 @@ TEST(Escape, GnuScreenPassesALoneEscToTheSelector) {
     SCOPED_TRACE(stack.setting);
     InMultiplexer inside(stack);
     PtySession& session = inside.session;
-    ASSERT_TRUE(session.waitFor([](auto& s) { return TitledMainMenu(s); }))
-        << session.screen().dump();
-    session.type("\r");
-    ASSERT_TRUE(session.waitFor([](auto& s) { return TitledColourSelector(s); }))
-        << session.screen().dump();
+    ASSERT_TRUE(inside.openColourSelector()) << session.screen().dump();
     session.type("\x1b");
     ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsSavePrompt(s); }, 1500ms))
         << "no save prompt 1.5 s after Esc\n"
@@ -94,11 +96,7 @@ TEST(Escape, TmuxPassesEscGluedToTheNextKey) {
   stack.escapeTime = nullptr;
   InMultiplexer inside(stack);
   PtySession& session = inside.session;
-  ASSERT_TRUE(session.waitFor([](auto& s) { return TitledMainMenu(s); }))
-      << session.screen().dump();
-  session.type("\r");
-  ASSERT_TRUE(session.waitFor([](auto& s) { return TitledColourSelector(s); }))
-      << session.screen().dump();
+  ASSERT_TRUE(inside.openColourSelector()) << session.screen().dump();
   session.type("\x1b");
   EXPECT_FALSE(session.waitFor([](auto& s) { return ShowsSavePrompt(s); }, 100ms))
       << "tmux passed the Esc before its escape-time";
