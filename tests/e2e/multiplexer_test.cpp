@@ -243,6 +243,34 @@ TEST(InTmux, TheNoticeAdvisesTurningTheStatusLineOffOnlyWhileItIsOn) {
       << session.screen().dump();
 }
 
+// Both mouse buttons pressed together, as the outer terminal reports them (left down,
+// right down, right up, left up), reach the program through tmux as the left press and
+// the right release only; in the colour selector they are still both buttons, which is
+// Esc: the save prompt.
+TEST(InTmux, BothMouseButtonsTogetherAreBothButtonsThroughTmux) {
+  if (!OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+  const Stack stack{Kind::kTmux, "tmux-256color", "tmux-256color"};
+  TempDir workDirectory;
+  Multiplexer multiplexer(stack, workDirectory.path());
+  PtyOptions options = multiplexer.options();
+  options.directory = workDirectory.str();
+  PtySession session(options);
+  ASSERT_TRUE(session.waitFor([](const EmulatedTerminal& s) { return ShowsMainMenu(s, '0'); },
+                              kStopTimeout))
+      << session.screen().dump();
+  session.type("3");
+  ASSERT_TRUE(session.waitFor([](const EmulatedTerminal& s) { return ShowsMainMenu(s, '3'); },
+                              kStopTimeout))
+      << session.screen().dump();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor(ShowsColourSelector, kStopTimeout)) << session.screen().dump();
+  ASSERT_NE(session.screen().mouseMode(), 0) << "tmux asks the outer terminal for the mouse";
+  session.type("\x1b[<0;40;12M\x1b[<2;40;12M\x1b[<2;40;12m\x1b[<0;40;12m");
+  EXPECT_TRUE(session.waitFor(
+      [](const EmulatedTerminal& s) { return Shows(s, "Save QZ3.CFG (Y/N/Oops)"); }, kStopTimeout))
+      << session.screen().dump();
+}
+
 constexpr Kind kTmux = Kind::kTmux;
 constexpr Kind kScreen = Kind::kScreen;
 
