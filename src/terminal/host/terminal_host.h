@@ -5,6 +5,7 @@
 // once. Whatever way the program ends, the terminal is given back as it was.
 #include <chrono>
 #include <map>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,13 +42,18 @@ class TerminalHost final : public pc::Host {
   TerminalHost& operator=(const TerminalHost&) = delete;
   ~TerminalHost() override { close(); }
 
-  // Bytes read from the terminal before the host took it (typed while the terminal was
-  // asked something): they are decoded as the first input.
-  void typedBefore(std::string bytes) { typedBefore_ = std::move(bytes); }
   // Gives the machine a mouse driver where the terminal reports the mouse.
   void attach(pc::Machine& machine) const;
   // Takes over the terminal: raw mode, the alternate screen, mouse reporting, signals.
   bool open();
+  // Asks the terminal something once the host has taken it, so that whatever a terminal
+  // prints of a question it does not know lands on the alternate screen, which the first
+  // frame covers. Returns the replies; they, and anything typed meanwhile, are also
+  // decoded as the first input. A request to end that comes meanwhile ends the program as
+  // the signal would, with the terminal given back.
+  std::string ask(std::string_view query);
+  // The capabilities as the answers have made them; before the first frame.
+  void adopt(const Capabilities& capabilities);
   // Gives the terminal back as it was.
   void close();
 
@@ -96,7 +102,8 @@ class TerminalHost final : public pc::Host {
   Capabilities capabilities_;
   InputDecoder decoder_;
   MouseFeed mouseFeed_;
-  FrameRenderer renderer_;
+  // Made anew when the capabilities change.
+  std::optional<FrameRenderer> renderer_;
   TickClock clock_;
   SignalEvents& signals_;
   SpeakerSound sound_;
@@ -106,6 +113,7 @@ class TerminalHost final : public pc::Host {
   // a terminal that reads slowly gets the latest screen when it is ready for it.
   std::string unsent_;
   bool frameWanted_ = false;
+  // Read while the terminal was asked something: decoded as the first input.
   std::string typedBefore_;
   bool open_ = false;
   // The window's size before the program asked the terminal to enlarge it, and whether

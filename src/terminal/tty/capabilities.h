@@ -34,8 +34,11 @@ struct TerminalFacts {
   std::string ownPaletteCodes;
   // The terminal answered that it knows synchronized output (mode 2026).
   bool answeredSynchronizedOutput = false;
+  // The terminal showed that it repeats the last character (ESC [ n b): after an ASCII
+  // glyph, and after a line-drawing one sent as UTF-8.
+  bool answeredRepeat = false;
+  bool answeredRepeatOfLineDrawing = false;
   bool backColourErase = false;  // terminfo's bce
-  bool repeat = false;           // terminfo's rep, in the ECMA-48 form ESC [ n b
   bool eraseCharacters = false;  // terminfo's ech, in the ECMA-48 form ESC [ n X
   std::string alternateChars;    // terminfo's acsc
   std::string enterAlternate;    // smacs
