@@ -12,8 +12,8 @@
 
 #include "terminal/output/palette_codes.h"
 #include "terminal/tty/console_devices.h"
-#include "terminal/tty/terminal_query.h"
 #include "terminal/tty/terminal_modes.h"
+#include "terminal/tty/terminal_query.h"
 
 namespace zz::terminal {
 

@@ -5,9 +5,9 @@
 // once. Whatever way the program ends, the terminal is given back as it was.
 #include <chrono>
 #include <map>
-#include <string_view>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/host.h"
