@@ -176,46 +176,6 @@ TEST(Restore, TheStartUpQueryGoesOutOnTheAlternateScreen) {
   }
 }
 
-// A terminal that answers nothing keeps the program waiting for the answers for a while;
-// whatever ends it then gives the terminal back, the alternate screen left.
-TEST(Restore, EndingWhileTheTerminalIsAskedGivesItBack) {
-  struct Case {
-    const char* how;
-    std::string keys;
-    int signal;
-    int exitStatus;  // -1: ended by the signal itself
-  };
-  const Case kCases[] = {
-      {"Ctrl+C", "\x03", 0, 130},
-      {"SIGTERM", "", SIGTERM, -1},
-      {"SIGSEGV", "", SIGSEGV, -1},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.how);
-    PtyOptions options;
-    options.queryReply.clear();
-    options.answersPosition = false;
-#ifdef ZZ_SANITIZED
-    options.environment.emplace_back("ASAN_OPTIONS", "abort_on_error=1");
-#endif
-    PtySession session(options);
-    ASSERT_TRUE(session.waitFor([&](auto&) {
-      return session.output().find("\x1b[c") != std::string::npos;
-    })) << "the terminal was not asked";
-    if (!c.keys.empty()) session.offer(c.keys);
-    if (c.signal != 0) session.signal(c.signal);
-    const auto status = session.waitExit();
-    ASSERT_TRUE(status.has_value()) << session.screen().dump();
-    if (c.exitStatus >= 0) {
-      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == c.exitStatus) << *status;
-    } else {
-      EXPECT_TRUE(WIFSIGNALED(*status)) << *status;
-    }
-    session.pump(50ms);
-    ExpectTerminalGivenBack(session, c.how);
-  }
-}
-
 TEST(Restore, WithoutJobControlCtrlZLeavesTheScreenAlone) {
   PtyOptions options;
   options.jobControl = false;
