@@ -21,9 +21,7 @@ struct TerminalFacts {
   // KITTY_WINDOW_ID, WEZTERM_PANE, ALACRITTY_WINDOW_ID, MLTERM): "vte", "konsole",
   // "kitty", "wezterm", "alacritty", "mlterm"; empty when none does.
   std::string emulator;
-  int vteVersion = 0;  // VTE_VERSION, e.g. 7200 for 0.72
-  // TERMINAL_EMULATOR, which JetBrains' terminal sets to "JetBrains-JediTerm".
-  std::string terminalEmulator;
+  int vteVersion = 0;   // VTE_VERSION, e.g. 7200 for 0.72
   bool tmux = false;    // TMUX: inside tmux
   bool screen = false;  // STY: inside GNU screen
   bool utf8 = true;     // the locale's character set is UTF-8

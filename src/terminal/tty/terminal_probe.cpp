@@ -72,7 +72,6 @@ void ReadEmulator(TerminalFacts& facts) {
     }
   }
   facts.vteVersion = std::atoi(Env("VTE_VERSION").c_str());
-  facts.terminalEmulator = Env("TERMINAL_EMULATOR");
 }
 
 void ReadKeys(TerminalFacts& facts) {

@@ -142,9 +142,8 @@ TEST(Capabilities, WindowResizeIsAskedOnlyOfTerminalsThatTakeIt) {
 
 // An entry that claims erases and clears in the present background (xterm's also names
 // rep, which counts for nothing).
-TerminalFacts Claiming(TerminalFacts f, std::string terminalEmulator = "") {
+TerminalFacts Claiming(TerminalFacts f) {
   f.eraseCharacters = f.backColourErase = true;
-  f.terminalEmulator = std::move(terminalEmulator);
   return f;
 }
 
@@ -185,7 +184,6 @@ TEST(Capabilities, RepeatsAndClearsInTheBackgroundOnlyWhereTheTerminalDrawsThem)
        false, false, true},
       {"a screen entry over ssh", Claiming(Facts("screen-bce", "", 8, false, true)), false, false,
        true},
-      {"JetBrains", Claiming(xterm, "JetBrains-JediTerm"), false, false, true},
   };
   for (const auto& c : kCases) {
     const Capabilities got = DecideCapabilities(c.facts);
