@@ -33,40 +33,32 @@ int Run() {
     std::fputs("zurazore: cannot set up the terminal\n", stderr);
     return kNoTerminalStatus;
   }
+  terminal::TerminalHost host(tty, signals, capabilities, std::move(facts.keys));
   // Inside tmux, tmux is asked meanwhile whether its client takes 24-bit colour and whether
   // its status line takes a row, within the terminal's time.
-  terminal::TmuxQuery tmux;
-  if (facts.tmux) tmux.ask(terminal::TmuxQuery::Clock::now(), terminal::kQueryTimeout);
-  // What the entry cannot tell is asked of the terminal: whether it takes synchronized
-  // output, and where the entry counts fewer colours than it may show, whether it shows
-  // 24-bit colour.
-  std::string typed;
-  if (capabilities.mayAsk) {
-    typed = terminal::AskTerminal(tty, signals, terminal::StartupQuery(capabilities.mayAskColour));
-    facts.answeredDirectColour = terminal::AnswersDirectColour(typed);
-    facts.ownPaletteCodes = terminal::OwnPaletteCodes(typed);
-    facts.answeredSynchronizedOutput = terminal::AnswersSynchronizedOutput(typed);
-  }
-  terminal::AwaitTmuxAnswer(tmux, signals);
-  if (const auto signal = signals.endRequest()) {
-    tmux.cancel();
-    terminal::DisarmEmergencyRestore();
-    tty.restoreModes();
-    tty.restoreSharedFlags();
-    terminal::DieBySignal(*signal);
-  }
-  facts.tmuxRgb = tmux.answer().rgb;
-  capabilities = terminal::DecideCapabilities(facts);
-  terminal::TerminalHost host(tty, signals, capabilities, std::move(facts.keys));
-  host.typedBefore(std::move(typed));
-  if (tmux.answered()) host.tmuxStatusLine(tmux.answer().statusLine);
-  pc::Machine machine(
-      host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth, capabilities.output.palette)));
-  host.attach(machine);
+  if (facts.tmux) host.askTmux();
   if (!host.open()) {
     std::fputs("zurazore: cannot set up the terminal\n", stderr);
     return kNoTerminalStatus;
   }
+  // What the entry cannot tell is asked of the terminal, on the alternate screen: whether
+  // it takes synchronized output, whether it repeats characters, and where the entry
+  // counts fewer colours than it may show, whether it shows 24-bit colour.
+  if (capabilities.mayAsk) {
+    const std::string replies =
+        host.ask(terminal::StartupQuery(capabilities.mayAskColour, facts.utf8));
+    facts.answeredDirectColour = terminal::AnswersDirectColour(replies);
+    facts.ownPaletteCodes = terminal::OwnPaletteCodes(replies);
+    facts.answeredSynchronizedOutput = terminal::AnswersSynchronizedOutput(replies);
+    facts.answeredRepeat = terminal::AnswersRepeat(replies);
+    facts.answeredRepeatOfLineDrawing = terminal::AnswersRepeatOfLineDrawing(replies);
+  }
+  if (facts.tmux) facts.tmuxRgb = host.awaitTmux().rgb;
+  capabilities = terminal::DecideCapabilities(facts);
+  host.adopt(capabilities);
+  pc::Machine machine(
+      host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth, capabilities.output.palette)));
+  host.attach(machine);
   core::Program program(machine);
   const int status = flow::RunProgram(program);
   host.close();

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 extern char** environ;
@@ -33,6 +35,39 @@ void RunQuietly(std::vector<std::string> args) {
   posix_spawn_file_actions_destroy(&actions);
 }
 
+// Starts a mosh server that runs the program in the directory, with nothing of this
+// process's environment but PATH and HOME; sets the port and key its client needs and the
+// detached server's process. False when it did not start.
+bool StartMoshServer(const std::string& colours, const std::string& lang,
+                     const std::filesystem::path& directory, std::string& port, std::string& key,
+                     pid_t& server) {
+  const char* path = std::getenv("PATH");
+  const char* home = std::getenv("HOME");
+  const std::string command =
+      std::string("env -i PATH='") + (path != nullptr ? path : "/usr/bin:/bin") + "' HOME='" +
+      (home != nullptr ? home : "/") + "' LANG=" + lang + " mosh-server new -c " + colours +
+      " -l LANG=" + lang + " -- sh -c 'cd \"$0\" && exec \"$1\"' '" + directory.string() + "' '" +
+      testing::ProgramPath() + "' 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  if (out == nullptr) return false;
+  std::string said;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, out) != nullptr) said += buffer;
+  pclose(out);
+  // MOSH CONNECT <port> <key>, and on stderr [mosh-server detached, pid = <pid>].
+  const std::size_t connect = said.find("MOSH CONNECT ");
+  const std::size_t detached = said.find("detached, pid = ");
+  if (connect == std::string::npos || detached == std::string::npos) return false;
+  char portText[16] = {};
+  char keyText[64] = {};
+  if (std::sscanf(said.c_str() + connect, "MOSH CONNECT %15s %63s", portText, keyText) != 2)
+    return false;
+  port = portText;
+  key = keyText;
+  server = static_cast<pid_t>(std::atol(said.c_str() + detached + 16));
+  return server > 0;
+}
+
 }  // namespace
 
 bool OnPath(const std::string& name) {
@@ -48,9 +83,12 @@ bool OnPath(const std::string& name) {
 }
 
 void PrintTo(const Stack& stack, std::ostream* out) {
-  *out << (stack.kind == Kind::kTmux ? "tmux" : "screen") << " with " << stack.setting << ", TERM "
-       << stack.term << ", LANG " << stack.lang << ", COLORTERM " << stack.colourTerm << ", "
-       << stack.columns << " x " << stack.rows << (stack.outerRgb ? ", outer RGB" : "");
+  const char* name = stack.kind == Kind::kTmux     ? "tmux"
+                     : stack.kind == Kind::kScreen ? "screen"
+                                                   : "mosh";
+  *out << name << " with " << stack.setting << ", TERM " << stack.term << ", LANG " << stack.lang
+       << ", COLORTERM " << stack.colourTerm << ", " << stack.columns << " x " << stack.rows
+       << (stack.outerRgb ? ", outer RGB" : "");
 }
 
 Multiplexer::Multiplexer(const Stack& stack, const std::filesystem::path& workDirectory)
@@ -75,6 +113,15 @@ Multiplexer::Multiplexer(const Stack& stack, const std::filesystem::path& workDi
                 "new-session",
                 "-c",
                 workDirectory.string()};
+  } else if (stack.kind == Kind::kMosh) {
+    std::string port;
+    if (StartMoshServer(stack.setting, stack.lang, workDirectory, port, moshKey_, moshServer_)) {
+      // The client takes the key from its environment; the program's path, which the
+      // session adds, is left to the shell as $1.
+      wrapper_ = {"sh", "-c", "exec mosh-client 127.0.0.1 " + port, "mosh"};
+    } else {
+      wrapper_ = {"sh", "-c", "echo mosh-server did not start; sleep 60", "mosh"};
+    }
   } else {
     // The system's screenrc is left out too: only these settings and screen's defaults.
     own_.write("screenrc",
@@ -94,6 +141,9 @@ Multiplexer::Multiplexer(const Stack& stack, const std::filesystem::path& workDi
 Multiplexer::~Multiplexer() {
   if (stack_.kind == Kind::kTmux) {
     RunQuietly({"tmux", "-S", socket_, "kill-server"});
+  } else if (stack_.kind == Kind::kMosh) {
+    // The server hangs the program's terminal up as it ends.
+    if (moshServer_ > 0) kill(moshServer_, SIGTERM);
   } else {
     RunQuietly({"env", "SCREENDIR=" + screenDir_, "screen", "-S", "zz", "-X", "quit"});
   }
@@ -108,6 +158,11 @@ testing::PtyOptions Multiplexer::options() const {
   testing::PtyOptions o = testing::PtyOptions::Sized(stack_.columns, stack_.rows);
   o.environment = {{"TERM", kOuterTerm}, {"LANG", stack_.lang}};
   if (*stack_.colourTerm != '\0') o.environment.emplace_back("COLORTERM", stack_.colourTerm);
+  if (stack_.kind == Kind::kMosh) {
+    o.environment.emplace_back("MOSH_KEY", moshKey_);
+    // What is typed shows when the server has drawn it, not before, as a test compares.
+    o.environment.emplace_back("MOSH_PREDICTION_DISPLAY", "never");
+  }
   if (stack_.kind == Kind::kScreen) {
     o.environment.emplace_back("SCREENDIR", screenDir_);
     o.environment.emplace_back("SYSSCREENRC", "/dev/null");

@@ -2,7 +2,11 @@
 // The real tmux or GNU screen for a test: the multiplexer runs the program as the client of
 // the test's emulated terminal (the outer terminal), with a private socket and configuration
 // in a directory of its own, so that nothing of a user's setup is touched and tests run side
-// by side. It is ended with the test, whatever the program did.
+// by side. It is ended with the test, whatever the program did. mosh serves alike: its
+// server runs the program over the loopback, and its client draws the server's screen in
+// the outer terminal.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -16,14 +20,16 @@ namespace zz::e2e {
 // Whether a program of that name is on the PATH.
 bool OnPath(const std::string& name);
 
-enum class Kind { kTmux, kScreen };
+enum class Kind { kTmux, kScreen, kMosh };
 
 // The outer terminal: an xterm as the emulated terminal implements it.
 inline constexpr const char* kOuterTerm = "xterm-256color";
 
 struct Stack {
   Kind kind;
-  const char* setting;  // tmux's default-terminal, screen's term
+  // tmux's default-terminal, screen's term; for mosh the outer terminal's colours, which
+  // make the TERM its server gives the program (256: xterm-256color, else xterm).
+  const char* setting;
   // The TERM the program gets. Given "screen", GNU screen names the entry screen.<the
   // outer TERM> where one is installed (ncurses has screen.xterm-256color), else screen,
   // as under most other terminals; that case is made with env.
@@ -64,6 +70,8 @@ class Multiplexer {
   testing::TempDir own_;
   std::string socket_;
   std::string screenDir_;
+  std::string moshKey_;
+  pid_t moshServer_ = -1;
   std::vector<std::string> wrapper_;
 };
 

@@ -156,17 +156,22 @@ class InMultiplexer : public ::testing::TestWithParam<Stack> {};
 
 TEST_P(InMultiplexer, EveryStopOfTheRoadLooksAsItDoesWithoutTheMultiplexer) {
   const Stack& stack = GetParam();
-  const char* binary = stack.kind == Kind::kTmux ? "tmux" : "screen";
+  const char* binary = stack.kind == Kind::kTmux     ? "tmux"
+                       : stack.kind == Kind::kScreen ? "screen"
+                                                     : "mosh-server";
   if (!OnPath(binary)) GTEST_SKIP() << binary << " is not installed";
+  if (stack.kind == Kind::kMosh && !OnPath("mosh-client"))
+    GTEST_SKIP() << "mosh-client is not installed";
 
   // The road without the multiplexer, in an environment that says the program is inside
-  // it (TMUX naming a server that is not there, STY), so that it decides as it does inside.
+  // it (TMUX naming a server that is not there, STY), so that it decides as it does inside;
+  // nothing says a program is inside mosh.
   TempDir workDirectory;
   PtyOptions direct = PtyOptions::Sized(stack.columns, stack.rows);
   direct.environment = {{"TERM", stack.term}, {"LANG", stack.lang}};
   if (stack.kind == Kind::kTmux) {
     direct.environment.emplace_back("TMUX", workDirectory.str() + "/no-server,1,0");
-  } else {
+  } else if (stack.kind == Kind::kScreen) {
     direct.environment.emplace_back("STY", "1.reference");
   }
   PtySession reference(direct);
@@ -199,8 +204,11 @@ TEST_P(InMultiplexer, EveryStopOfTheRoadLooksAsItDoesWithoutTheMultiplexer) {
 
 std::string StackName(const ::testing::TestParamInfo<Stack>& info) {
   const Stack& s = info.param;
-  std::string name = std::string(s.kind == Kind::kTmux ? "tmux_" : "screen_") + s.term + "_" +
-                     s.lang + (*s.colourTerm != '\0' ? std::string("_") + s.colourTerm : "");
+  const char* kind = s.kind == Kind::kTmux     ? "tmux_"
+                     : s.kind == Kind::kScreen ? "screen_"
+                                               : "mosh_";
+  std::string name = std::string(kind) + s.term + "_" + s.lang +
+                     (*s.colourTerm != '\0' ? std::string("_") + s.colourTerm : "");
   if (s.columns != 80 || s.rows != 25)
     name += "_" + std::to_string(s.columns) + "x" + std::to_string(s.rows);
   for (char& c : name) {
@@ -273,6 +281,7 @@ TEST(InTmux, BothMouseButtonsTogetherAreBothButtonsThroughTmux) {
 
 constexpr Kind kTmux = Kind::kTmux;
 constexpr Kind kScreen = Kind::kScreen;
+constexpr Kind kMosh = Kind::kMosh;
 
 // A window larger than the screen: the margin beyond it is erased or written black.
 Stack Larger(Stack s) {
@@ -303,6 +312,10 @@ const Stack kStacks[] = {
     WithColourTerm({kScreen, "xterm-256color", "xterm-256color"}, "truecolor"),
     WithColourTerm({kTmux, "tmux-256color", "tmux-256color"}, "truecolor"),
     Larger({kScreen, "xterm-256color", "xterm-256color"}),
+    // mosh's server keeps a screen without REP, answers the cursor's position itself and
+    // gives the program TERM=xterm-256color, whose entry names REP.
+    {kMosh, "256", "xterm-256color"},
+    {kMosh, "8", "xterm"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stacks, InMultiplexer, ::testing::ValuesIn(kStacks), StackName);

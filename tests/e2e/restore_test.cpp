@@ -143,6 +143,39 @@ TEST(Restore, TheQuitClearsTheWindowBeforeLeavingTheAlternateScreen) {
   }
 }
 
+// Some terminals print the parts of a question they do not know (qterminal the p of
+// DECRQM): the start-up query goes out only after the switch to the alternate screen,
+// whose first frame covers whatever it left, and nothing lands on the user's own screen.
+TEST(Restore, TheStartUpQueryGoesOutOnTheAlternateScreen) {
+  struct Case {
+    const char* what;
+    PtyOptions options;
+  };
+  const Case kCases[] = {
+      {"xterm-256color", PtyOptions()},
+      {"xterm, asked for its colours", PtyOptions::Terminal("xterm", "")},
+  };
+  // The questions: device attributes, the cursor's position, a mode, a pen, a colour.
+  constexpr std::string_view kQuestions[] = {"\x1b[c", "\x1b[6n", "$p", "\x1bP$q", "\x1b]4;"};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PtySession session(c.options);
+    ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsMainMenu(s); }));
+    const std::string& out = session.output();
+    const std::size_t enter = out.find("\x1b[?1049h");
+    ASSERT_NE(enter, std::string::npos);
+    EXPECT_EQ(enter, 0u) << "written before the alternate screen: "
+                         << Printable(out.substr(0, enter));
+    EXPECT_NE(out.find("\x1b[6n"), std::string::npos) << "the repeat is not asked about";
+    for (const std::string_view question : kQuestions) {
+      const std::size_t at = out.find(question);
+      if (at != std::string::npos) {
+        EXPECT_GT(at, enter) << Printable(std::string(question));
+      }
+    }
+  }
+}
+
 TEST(Restore, WithoutJobControlCtrlZLeavesTheScreenAlone) {
   PtyOptions options;
   options.jobControl = false;

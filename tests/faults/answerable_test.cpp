@@ -96,22 +96,43 @@ TEST(Answerable, EverySignalThatEndsItGivesTheTerminalBack) {
   }
 }
 
-// The signal arrives while the start-up query waits for the terminal's answer (a terminal
-// that answers nothing), in raw mode.
-TEST(Answerable, ASignalDuringTheStartUpQueryGivesTheTerminalBack) {
-  for (const int sig : {SIGTERM, SIGHUP, SIGUSR1}) {
-    const std::string how = strsignal(sig);
+// The end comes while the start-up query waits for the terminal's answer (a terminal that
+// answers nothing), in raw mode on the alternate screen: a request to end, a crash, or
+// Ctrl+C typed meanwhile, which acts once the wait is over.
+TEST(Answerable, EndingDuringTheStartUpQueryGivesTheTerminalBack) {
+  struct Case {
+    int signal;      // sent, or 0 for Ctrl+C typed
+    int exitStatus;  // -1: ended by the signal
+  };
+  const Case kCases[] = {{SIGTERM, -1}, {SIGHUP, -1}, {SIGUSR1, -1}, {SIGSEGV, -1}, {0, 130}};
+  for (const Case& c : kCases) {
+    const std::string how = c.signal != 0 ? strsignal(c.signal) : "Ctrl+C";
     PtyOptions options = PtyOptions::Terminal("xterm", "");
     options.queryReply.clear();
+#ifdef ZZ_SANITIZED
+    options.environment.emplace_back("ASAN_OPTIONS", "abort_on_error=1");
+#endif
     PtySession session(options);
     ASSERT_TRUE(session.waitFor([&](auto&) {
       return session.output().find("\x1b[c") != std::string::npos;
     })) << how;
-    session.signal(sig);
+    if (c.signal != 0) {
+      session.signal(c.signal);
+    } else {
+      session.offer("\x03");
+    }
     const auto status = session.waitExit(3s);
-    EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == sig)
-        << how << ": " << Describe(status);
-    EXPECT_TRUE(session.modesAsAtStart()) << how;
+    if (c.exitStatus >= 0) {
+      EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == c.exitStatus)
+          << how << ": " << Describe(status);
+    } else {
+      // The sanitizer's report of a crash ends by aborting.
+      EXPECT_TRUE(status && WIFSIGNALED(*status) &&
+                  (WTERMSIG(*status) == c.signal || c.signal == SIGSEGV))
+          << how << ": " << Describe(status);
+    }
+    session.pump(50ms);
+    ExpectTerminalGivenBack(session, how);
   }
 }
 

@@ -145,7 +145,8 @@ const char* ProgramPath() {
 PtySession::PtySession(PtyOptions options)
     : screen_(options.columns, options.rows),
       queryReply_(options.queryReply),
-      answersPalette_(options.answersPalette) {
+      answersPalette_(options.answersPalette),
+      answersPosition_(options.answersPosition) {
   if (options.directory.empty()) {
     directory_ = ownDirectory_.emplace().path();
   } else {
@@ -233,6 +234,8 @@ bool PtySession::readOnce(std::chrono::milliseconds wait) {
       screen_.write(chunk);
       const std::string replies = screen_.takeReplies();
       if (answersPalette_ && !replies.empty()) offer(replies);
+      const std::string positions = screen_.takePositionReports();
+      if (answersPosition_ && !positions.empty()) offer(positions);
       if (!queryReply_.empty() && output_.find("\x1b[c") != std::string::npos) {
         offer(queryReply_);
         queryReply_.clear();

@@ -48,6 +48,9 @@ struct PtyOptions {
   // (ESC [ c), as a real terminal answers its queries: xterm's attributes and nothing
   // else unless a test says otherwise; empty: it answers nothing.
   std::string queryReply = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+  // The terminal reports the cursor's position when asked (ESC [ 6 n), as every terminal
+  // of the xterm family does.
+  bool answersPosition = true;
   // The terminal reports its sixteen colours when asked (OSC 4 ; n ; ?), as most of the
   // xterm family does; it obeys OSC 4 and OSC 104 in any case.
   bool answersPalette = false;
@@ -122,6 +125,7 @@ class PtySession {
   std::string output_;
   std::string queryReply_;
   bool answersPalette_ = false;
+  bool answersPosition_ = true;
   int master_ = -1;
   int slave_ = -1;  // kept open to see the program's unread input
   termios modes_{};

@@ -159,6 +159,24 @@ int EmulatedTerminal::onBell(void* user) {
 void EmulatedTerminal::write(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
+  // libvterm's own answers; of them only the cursor's position reports (ESC [ r ; c R)
+  // are kept, the other queries being answered as a test chooses.
+  std::array<char, 4096> buffer{};
+  std::string answers;
+  for (std::size_t n; (n = vterm_output_read(vt_, buffer.data(), buffer.size())) > 0;)
+    answers.append(buffer.data(), n);
+  for (std::size_t at = answers.find("\x1b["); at != std::string::npos;
+       at = answers.find("\x1b[", at + 1)) {
+    std::size_t i = at + 2;
+    while (i < answers.size() && ((answers[i] >= '0' && answers[i] <= '9') || answers[i] == ';'))
+      ++i;
+    if (i < answers.size() && answers[i] == 'R' && i > at + 2)
+      positionReports_ += answers.substr(at, i + 1 - at);
+  }
+}
+
+std::string EmulatedTerminal::takePositionReports() {
+  return std::exchange(positionReports_, {});
 }
 
 void EmulatedTerminal::resize(int columns, int rows) {

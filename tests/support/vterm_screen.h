@@ -63,6 +63,9 @@ class EmulatedTerminal {
   const std::array<ScreenColour, 16>& ownPalette() const { return ownPalette_; }
   // What the terminal answered to queries (OSC 4 ; n ; ?) since the last call.
   std::string takeReplies();
+  // The reports of the cursor's position (asked with ESC [ 6 n) since the last call,
+  // each telling where the cursor was when it was asked.
+  std::string takePositionReports();
 
  private:
   static int onTermProp(int prop, void* value, void* user);
@@ -81,6 +84,7 @@ class EmulatedTerminal {
   int bells_ = 0;
   std::array<ScreenColour, 16> ownPalette_{};
   std::string replies_;
+  std::string positionReports_;
 };
 
 // UTF-8 of one code point.

@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 #include "terminal/output/palette_codes.h"
 #include "terminal/tty/console_devices.h"
 #include "terminal/tty/terminal_modes.h"
+#include "terminal/tty/terminal_query.h"
 
 namespace zz::terminal {
 
@@ -38,9 +40,10 @@ TerminalHost::TerminalHost(Tty& tty, SignalEvents& signals, const Capabilities& 
     : tty_(tty),
       capabilities_(capabilities),
       decoder_(std::move(terminalKeys)),
-      renderer_(capabilities.output),
       signals_(signals),
-      sound_(tty, capabilities.linuxConsole) {}
+      sound_(tty, capabilities.linuxConsole) {
+  renderer_.emplace(capabilities.output);
+}
 
 void TerminalHost::attach(pc::Machine& machine) const {
   machine.mouse.installed = capabilities_.mouse;
@@ -53,32 +56,60 @@ bool TerminalHost::open() {
   if (!tty_.enterRawMode()) return false;
   open_ = true;
   const TerminalSize size = tty_.size();
-  renderer_.resize(size.columns, size.rows);
+  renderer_->resize(size.columns, size.rows);
   enterModes();
   askForRoom(size);
   if (!tmuxStatusKnown_) askTmuxStatus();
   return true;
 }
 
-void TerminalHost::tmuxStatusLine(bool on) {
-  renderer_.setTmuxStatusLine(on);
+std::string TerminalHost::ask(std::string_view query) {
+  if (!open_) return {};
+  // What the host sent before goes first (the alternate screen above all).
+  if (!unsent_.empty()) tty_.writeAll(std::exchange(unsent_, {}));
+  std::string replies = AskTerminal(tty_, signals_, query);
+  if (const auto signal = signals_.endRequest()) endBySignal(*signal);
+  typedBefore_ += replies;
+  return replies;
+}
+
+void TerminalHost::adopt(const Capabilities& capabilities) {
+  capabilities_ = capabilities;
+  renderer_.emplace(capabilities.output);
+  const TerminalSize size = tty_.size();
+  renderer_->resize(size.columns, size.rows);
+  if (tmuxStatusKnown_) renderer_->setTmuxStatusLine(tmuxStatus_.answer().statusLine);
+  if (open_) armRestore();
+}
+
+void TerminalHost::askTmux() {
+  tmuxStatus_.ask(Clock::now(), kQueryTimeout);
+}
+
+TmuxAnswer TerminalHost::awaitTmux() {
+  AwaitTmuxAnswer(tmuxStatus_, signals_);
+  if (const auto signal = signals_.endRequest()) endBySignal(*signal);
+  tmuxStatus_.cancel();
+  if (!tmuxStatus_.answered()) return {};
   tmuxStatusKnown_ = true;
+  renderer_->setTmuxStatusLine(tmuxStatus_.answer().statusLine);
+  return tmuxStatus_.answer();
 }
 
 void TerminalHost::askTmuxStatus() {
-  if (capabilities_.output.insideTmux && renderer_.tooSmall()) tmuxStatus_.ask(Clock::now());
+  if (capabilities_.output.insideTmux && renderer_->tooSmall()) tmuxStatus_.ask(Clock::now());
 }
 
 void TerminalHost::answerTmuxStatus(pc::Machine& machine) {
   if (!tmuxStatus_.collect(Clock::now())) return;
-  renderer_.setTmuxStatusLine(tmuxStatus_.answer().statusLine);
+  renderer_->setTmuxStatusLine(tmuxStatus_.answer().statusLine);
   present(machine);
 }
 
 // A window too small for the screen is asked to grow where the terminal takes such a
 // request; the notice stays until it does.
 void TerminalHost::askForRoom(TerminalSize size) {
-  if (!capabilities_.mayResizeWindow || !renderer_.tooSmall()) return;
+  if (!capabilities_.mayResizeWindow || !renderer_->tooSmall()) return;
   ownSize_ = size;
   askedSize_ = {std::max(size.columns, pc::kColumns), std::max(size.rows, pc::kRows)};
   givesSizeBack_ = true;
@@ -146,7 +177,7 @@ void TerminalHost::enterModes() {
   modes += capabilities_.enableAlternate;
   send(modes);
   armRestore();
-  renderer_.invalidate();
+  renderer_->invalidate();
 }
 
 void TerminalHost::leaveModes() {
@@ -163,7 +194,7 @@ void TerminalHost::present(pc::Machine& machine) {
   }
   frameWanted_ = false;
   frame_.clear();
-  renderer_.render(machine.video, frame_);
+  renderer_->render(machine.video, frame_);
   if (!frame_.empty()) send(frame_);
 }
 
@@ -190,12 +221,12 @@ void TerminalHost::sendMore(pc::Machine& machine) {
 
 void TerminalHost::redrawWhole(pc::Machine& machine) {
   const TerminalSize size = tty_.size();
-  renderer_.resize(size.columns, size.rows);
+  renderer_->resize(size.columns, size.rows);
   // The pointer may have moved anywhere meanwhile; motion counts from its next report.
   mouseFeed_.forget();
   // A window that the user has sized since the program asked keeps the user's size.
   const bool asked = size.columns == askedSize_.columns && size.rows == askedSize_.rows;
-  if (givesSizeBack_ && !asked && !renderer_.tooSmall()) {
+  if (givesSizeBack_ && !asked && !renderer_->tooSmall()) {
     givesSizeBack_ = false;
     armRestore();
   }
@@ -317,7 +348,7 @@ bool TerminalHost::take(pc::Machine& machine, const std::vector<InputEvent>& eve
       continue;
     }
     // Nothing acts unseen: while the notice shows, keys and the mouse are dropped.
-    if (renderer_.tooSmall()) continue;
+    if (renderer_->tooSmall()) continue;
     if (e.kind == InputEvent::Kind::kKey) {
       delivered = machine.keyboard.push(e.key) || delivered;
     } else if (machine.mouse.installed && mouseFeed_.apply(e.mouse, machine.mouse)) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/host.h"
@@ -41,16 +42,23 @@ class TerminalHost final : public pc::Host {
   TerminalHost& operator=(const TerminalHost&) = delete;
   ~TerminalHost() override { close(); }
 
-  // Bytes read from the terminal before the host took it (typed while the terminal was
-  // asked something): they are decoded as the first input.
-  void typedBefore(std::string bytes) { typedBefore_ = std::move(bytes); }
-  // Whether tmux's status line takes a row, as tmux answered at start: a window too small
-  // at start shows the notice that follows at once, without asking again.
-  void tmuxStatusLine(bool on);
+  // Inside tmux: asks tmux, while the terminal is asked, whether its client takes 24-bit
+  // colour and whether its status line takes a row; then waits for the answer within the
+  // start-up's time. A request to end meanwhile ends the program as the signal would.
+  void askTmux();
+  TmuxAnswer awaitTmux();
   // Gives the machine a mouse driver where the terminal reports the mouse.
   void attach(pc::Machine& machine) const;
   // Takes over the terminal: raw mode, the alternate screen, mouse reporting, signals.
   bool open();
+  // Asks the terminal something once the host has taken it, so that whatever a terminal
+  // prints of a question it does not know lands on the alternate screen, which the first
+  // frame covers. Returns the replies; they, and anything typed meanwhile, are also
+  // decoded as the first input. A request to end that comes meanwhile ends the program as
+  // the signal would, with the terminal given back.
+  std::string ask(std::string_view query);
+  // The capabilities as the answers have made them; before the first frame.
+  void adopt(const Capabilities& capabilities);
   // Gives the terminal back as it was.
   void close();
 
@@ -99,7 +107,8 @@ class TerminalHost final : public pc::Host {
   Capabilities capabilities_;
   InputDecoder decoder_;
   MouseFeed mouseFeed_;
-  FrameRenderer renderer_;
+  // Made anew when the capabilities change.
+  std::optional<FrameRenderer> renderer_;
   TickClock clock_;
   SignalEvents& signals_;
   SpeakerSound sound_;
@@ -110,6 +119,7 @@ class TerminalHost final : public pc::Host {
   // a terminal that reads slowly gets the latest screen when it is ready for it.
   std::string unsent_;
   bool frameWanted_ = false;
+  // Read while the terminal was asked something: decoded as the first input.
   std::string typedBefore_;
   bool open_ = false;
   // The window's size before the program asked the terminal to enlarge it, and whether

@@ -179,9 +179,11 @@ void FrameRenderer::drawRun(std::string& body, const CellLook& drawn, std::size_
     const int next = moreOnRow ? changes_[after].index % pc::kColumns : 0;
     const std::size_t fromEnd = moreOnRow ? CursorMoveLength(row, column + n, row, next) : 0;
     std::size_t best = glyph * count + fromEnd;
-    // Only an ASCII character, not one of the alternate set, is repeated: most terminals
-    // that take REP at all (tmux before 3.5 among them) repeat nothing else.
-    const bool repeatable = drawn.glyph < 0x80 && !drawn.alternate;
+    // Only an ASCII character, not one of the alternate set, is repeated unless the
+    // terminal repeats others too: many that take REP at all (tmux before 3.5 among them)
+    // repeat nothing else.
+    const bool beyondAscii = output_.repeatBeyondAscii && output_.unicode;
+    const bool repeatable = (drawn.glyph < 0x80 || beyondAscii) && !drawn.alternate;
     if (output_.repeat && repeatable && glyph + CsiLength(n - 1) + fromEnd < best) {
       best = glyph + CsiLength(n - 1) + fromEnd;
       way = Way::kRepeat;

@@ -33,9 +33,11 @@ struct OutputRules {
   std::string leaveAlternate;
   // terminfo's bce: clearing fills the screen with the present background colour.
   bool backColourErase = true;
-  // terminfo's rep and ech in their ECMA-48 forms: the last character repeated
-  // (ESC [ n b) and characters erased to blanks (ESC [ n X).
+  // The last character repeated (ESC [ n b), where it is an ASCII one and, with
+  // repeatBeyondAscii, any character sent as UTF-8; terminfo's ech in its ECMA-48 form,
+  // characters erased to blanks (ESC [ n X).
   bool repeat = true;
+  bool repeatBeyondAscii = false;
   bool eraseCharacters = true;
   // The terminal takes synchronized output: each frame is bracketed by ESC [ ? 2026 h
   // and l, so that it shows at once. Other terminals are sent no brackets, which some

@@ -87,13 +87,11 @@ TerminalPalette PaletteOf(const TerminalFacts& f, ColourDepth depth) {
   return TerminalPalette::kNone;
 }
 
-// The last character repeated (REP), where the entry names it: GNU screen has no REP, nor
-// has JetBrains' terminal (named outside a multiplexer only: inside one the name is the
-// outer terminal's). tmux before 3.5 and most terminals repeat only ASCII characters,
-// which is all the renderer repeats.
+// The last character repeated (REP) only where the terminal showed at start that it
+// repeats: an entry naming rep proves nothing (mosh and GNU screen have none, rxvt-unicode
+// given xterm's entry swallows it), and a multiplexer answers for its own screen.
 bool Repeats(const TerminalFacts& f) {
-  if (!f.repeat || InsideGnuScreen(f)) return false;
-  return InsideMultiplexer(f) || !f.terminalEmulator.starts_with("JetBrains");
+  return f.answeredRepeat;
 }
 
 // A clear in the present background, where the entry says so (bce): GNU screen clears so
@@ -138,6 +136,8 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   }
   o.backColourErase = ClearsInBackground(facts);
   o.repeat = Repeats(facts);
+  // tmux before 3.5, among others, repeats ASCII characters only.
+  o.repeatBeyondAscii = o.repeat && facts.utf8 && facts.answeredRepeatOfLineDrawing;
   o.eraseCharacters = facts.eraseCharacters;
   o.synchronizedOutput = facts.answeredSynchronizedOutput;
   o.palette = PaletteOf(facts, c.depth);

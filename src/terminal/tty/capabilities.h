@@ -22,9 +22,7 @@ struct TerminalFacts {
   // "kitty", "wezterm", "alacritty", "mlterm"; empty when none does.
   std::string emulator;
   int vteVersion = 0;  // VTE_VERSION, e.g. 7200 for 0.72
-  // TERMINAL_EMULATOR, which JetBrains' terminal sets to "JetBrains-JediTerm".
-  std::string terminalEmulator;
-  bool tmux = false;  // TMUX: inside tmux
+  bool tmux = false;   // TMUX: inside tmux
   // tmux answered that its client has its RGB feature: it passes 24-bit colour on.
   bool tmuxRgb = false;
   bool screen = false;  // STY: inside GNU screen
@@ -36,8 +34,11 @@ struct TerminalFacts {
   std::string ownPaletteCodes;
   // The terminal answered that it knows synchronized output (mode 2026).
   bool answeredSynchronizedOutput = false;
+  // The terminal showed that it repeats the last character (ESC [ n b): after an ASCII
+  // glyph, and after a line-drawing one sent as UTF-8.
+  bool answeredRepeat = false;
+  bool answeredRepeatOfLineDrawing = false;
   bool backColourErase = false;  // terminfo's bce
-  bool repeat = false;           // terminfo's rep, in the ECMA-48 form ESC [ n b
   bool eraseCharacters = false;  // terminfo's ech, in the ECMA-48 form ESC [ n X
   std::string alternateChars;    // terminfo's acsc
   std::string enterAlternate;    // smacs

@@ -72,7 +72,6 @@ void ReadEmulator(TerminalFacts& facts) {
     }
   }
   facts.vteVersion = std::atoi(Env("VTE_VERSION").c_str());
-  facts.terminalEmulator = Env("TERMINAL_EMULATOR");
 }
 
 void ReadKeys(TerminalFacts& facts) {
@@ -137,7 +136,6 @@ TerminalFacts ProbeTerminal(int fd) {
     facts.mouseKey = StringCapability("kmous") != nullptr;
     facts.backColourErase = FlagCapability("bce");
     // Only the forms the renderer writes itself count.
-    facts.repeat = StringOr("rep") == "%p1%c\x1b[%p2%{1}%-%db";
     facts.eraseCharacters = StringOr("ech") == "\x1b[%p1%dX";
     facts.alternateChars = StringOr("acsc");
     facts.enterAlternate = StringOr("smacs");

@@ -9,7 +9,21 @@
 
 namespace zz::terminal {
 
-std::string StartupQuery(bool askColour) {
+namespace {
+
+// The repeat probes: a glyph at the start of a row, repeated four times, and the cursor's
+// position asked for. A terminal that repeats reports column 6; one that swallows REP
+// column 2, and one that prints the sequence's final byte, its count or its bracket as
+// text reports 3, 4 or 5. The rows are not the first, so that a report is never taken
+// for F3 with modifiers (CSI 1 ; m R).
+constexpr std::string_view kRepeatAscii = "\x1b[2;1Hx\x1b[4b\x1b[6n";
+constexpr std::string_view kRepeatLineDrawing = "\x1b[3;1H\xe2\x94\x80\x1b[4b\x1b[6n";  // U+2500
+constexpr std::string_view kRepeatedAscii = "\x1b[2;6R";
+constexpr std::string_view kRepeatedLineDrawing = "\x1b[3;6R";
+
+}  // namespace
+
+std::string StartupQuery(bool askColour, bool unicode) {
   std::string query;
   if (askColour) {
     query += "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
@@ -18,6 +32,8 @@ std::string StartupQuery(bool askColour) {
     for (int n = 0; n < 16; ++n) query += "\x1b]4;" + std::to_string(n) + ";?\a";
   }
   query += "\x1b[?2026$p";
+  query += kRepeatAscii;
+  if (unicode) query += kRepeatLineDrawing;
   query += "\x1b[c";
   return query;
 }
@@ -98,6 +114,14 @@ bool AnswersSynchronizedOutput(std::string_view replies) {
   return false;
 }
 
+bool AnswersRepeat(std::string_view replies) {
+  return replies.find(kRepeatedAscii) != std::string_view::npos;
+}
+
+bool AnswersRepeatOfLineDrawing(std::string_view replies) {
+  return replies.find(kRepeatedLineDrawing) != std::string_view::npos;
+}
+
 bool HoldsDeviceAttributes(std::string_view replies) {
   for (std::size_t at = replies.find("\x1b[?"); at != std::string_view::npos;
        at = replies.find("\x1b[?", at + 1)) {
@@ -111,9 +135,6 @@ bool HoldsDeviceAttributes(std::string_view replies) {
 
 std::string AskTerminal(Tty& tty, SignalEvents& signals, std::string_view query) {
   std::string replies;
-  if (!tty.enterRawMode()) return replies;
-  ArmEmergencyRestore(tty.in(), tty.out(), tty.savedModes(), "\x1b[0m", -1, tty.given(),
-                      tty.sharedFlagsToRestore());
   if (!tty.writeAll(query)) return replies;
   const auto until = std::chrono::steady_clock::now() + kQueryTimeout;
   while (!HoldsDeviceAttributes(replies)) {

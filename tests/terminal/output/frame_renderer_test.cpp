@@ -216,25 +216,43 @@ TEST(FrameRenderer, RunsOfBlanksAreErasedAndRunsOfACharacterRepeated) {
   EXPECT_EQ(FirstDifference(v, term), "");
 }
 
-TEST(FrameRenderer, OnlyAsciiCharactersAreRepeated) {
-  // Most terminals that repeat at all (tmux before 3.5 among them) repeat only ASCII: a
-  // line is written whole, as UTF-8 and through the alternate character set alike.
+TEST(FrameRenderer, OnlyAsciiCharactersAreRepeatedUnlessTheTerminalRepeatsOthers) {
+  // Many terminals that repeat at all (tmux before 3.5 among them) repeat only ASCII: a
+  // line is written whole, as UTF-8 and through the alternate character set alike, unless
+  // the terminal repeats others too; the alternate set's characters never are.
   OutputRules ascii = OutputRules::OfDepth(ColourDepth::kTrueColour);
   ascii.unicode = false;
   ascii.alternateChars = "jjkkllmmnnooppqqrrssttuuvvwwxx";
   ascii.enterAlternate = "\x1b(0";
   ascii.leaveAlternate = "\x1b(B";
-  for (const OutputRules& rules : {OutputRules::OfDepth(ColourDepth::kTrueColour), ascii}) {
-    SCOPED_TRACE(rules.unicode ? "UTF-8" : "alternate set");
-    FrameRenderer renderer(rules);
+  OutputRules beyond = OutputRules::OfDepth(ColourDepth::kTrueColour);
+  beyond.repeatBeyondAscii = true;
+  OutputRules asciiBeyond = ascii;
+  asciiBeyond.repeatBeyondAscii = true;
+  struct Case {
+    const char* what;
+    OutputRules rules;
+    bool repeated;
+  };
+  const Case kCases[] = {
+      {"UTF-8", OutputRules::OfDepth(ColourDepth::kTrueColour), false},
+      {"alternate set", ascii, false},
+      {"UTF-8 to a terminal that repeats it", beyond, true},
+      {"alternate set to a terminal that repeats UTF-8", asciiBeyond, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FrameRenderer renderer(c.rules);
     EmulatedTerminal term(80, 25);
     pc::Video v;
     for (auto& cell : v.cells) cell = {'.', 0x17};
     Frame(renderer, v, term);
-    for (int c = 41; c <= 70; ++c)
-      v.cells[static_cast<std::size_t>(pc::CellIndex(9, c))] = {196, 0x17};  // ─
+    for (int column = 41; column <= 70; ++column)
+      v.cells[static_cast<std::size_t>(pc::CellIndex(9, column))] = {196, 0x17};  // ─
     const std::string line = Frame(renderer, v, term);
-    EXPECT_FALSE(HasCsi(line, 'b')) << Printable(line);
+    EXPECT_EQ(HasCsi(line, 'b'), c.repeated) << Printable(line);
+    const bool once = line.find("\u2500\x1b[29b") != std::string::npos;
+    EXPECT_EQ(once, c.repeated) << Printable(line);
     EXPECT_EQ(FirstDifference(v, term), "");
   }
 }

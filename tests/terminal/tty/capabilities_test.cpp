@@ -165,10 +165,22 @@ TEST(Capabilities, WindowResizeIsAskedOnlyOfTerminalsThatTakeIt) {
   EXPECT_FALSE(DecideCapabilities(Facts("vt100", "", 0, false, false)).mayResizeWindow);
 }
 
-// An entry that claims repeats, erases and clears in the present background.
-TerminalFacts Claiming(TerminalFacts f, std::string terminalEmulator = "") {
-  f.repeat = f.eraseCharacters = f.backColourErase = true;
-  f.terminalEmulator = std::move(terminalEmulator);
+// An entry that claims erases and clears in the present background (xterm's also names
+// rep, which counts for nothing).
+TerminalFacts Claiming(TerminalFacts f) {
+  f.eraseCharacters = f.backColourErase = true;
+  return f;
+}
+
+// The terminal showed at start that it repeats an ASCII glyph, and a line-drawing one.
+TerminalFacts Repeating(TerminalFacts f, bool lineDrawing = false) {
+  f.answeredRepeat = true;
+  f.answeredRepeatOfLineDrawing = lineDrawing;
+  return f;
+}
+
+TerminalFacts WithoutUtf8(TerminalFacts f) {
+  f.utf8 = false;
   return f;
 }
 
@@ -177,26 +189,31 @@ TEST(Capabilities, RepeatsAndClearsInTheBackgroundOnlyWhereTheTerminalDrawsThem)
     const char* what;
     TerminalFacts facts;
     bool repeat;
+    bool repeatBeyondAscii;
     bool backColourErase;
   };
   const TerminalFacts xterm = Facts("xterm-256color", "", 256, false, true);
   const Case kCases[] = {
-      {"an entry without them", Facts("tmux-256color", "", 256, false, true), false, false},
-      {"xterm", Claiming(xterm), true, true},
-      // tmux repeats (ASCII, as the renderer does) and clears in the present background.
-      {"xterm's entry inside tmux", InTmux(Claiming(xterm)), true, true},
-      // GNU screen has no REP, and its bce option is off unless its own entry says so.
-      {"xterm's entry inside GNU screen", InScreen(Claiming(xterm)), false, false},
-      {"screen-bce inside GNU screen", InScreen(Claiming(Facts("screen-bce", "", 8, false, true))),
+      {"an entry without them", Facts("tmux-256color", "", 256, false, true), false, false, false},
+      {"xterm, which repeats every glyph", Repeating(Claiming(xterm), true), true, true, true},
+      // mosh and rxvt-unicode, given xterm's entry, answer the position but do not repeat;
+      // a terminal that answers nothing is sent no REP either.
+      {"xterm's entry on a terminal without REP", Claiming(xterm), false, false, true},
+      // tmux 3.3 repeats ASCII only, and clears in the present background.
+      {"xterm's entry inside tmux", InTmux(Repeating(Claiming(xterm))), true, false, true},
+      {"a line-drawing repeat without UTF-8", WithoutUtf8(Repeating(Claiming(xterm), true)), true,
        false, true},
-      {"a screen entry over ssh", Claiming(Facts("screen-bce", "", 8, false, true)), false, true},
-      // JetBrains' terminal says TERM=xterm-256color and has no REP.
-      {"JetBrains", Claiming(xterm, "JetBrains-JediTerm"), false, true},
-      {"tmux inside JetBrains", InTmux(Claiming(xterm, "JetBrains-JediTerm")), true, true},
+      // GNU screen's bce option is off unless its own entry says so.
+      {"xterm's entry inside GNU screen", InScreen(Claiming(xterm)), false, false, false},
+      {"screen-bce inside GNU screen", InScreen(Claiming(Facts("screen-bce", "", 8, false, true))),
+       false, false, true},
+      {"a screen entry over ssh", Claiming(Facts("screen-bce", "", 8, false, true)), false, false,
+       true},
   };
   for (const auto& c : kCases) {
     const Capabilities got = DecideCapabilities(c.facts);
     EXPECT_EQ(got.output.repeat, c.repeat) << c.what;
+    EXPECT_EQ(got.output.repeatBeyondAscii, c.repeatBeyondAscii) << c.what;
     EXPECT_EQ(got.output.backColourErase, c.backColourErase) << c.what;
     EXPECT_EQ(got.output.eraseCharacters, c.facts.eraseCharacters) << c.what;
   }

@@ -128,18 +128,61 @@ TEST(TerminalQuery, ThePaletteDecidesTheDisplay) {
   }
 }
 
-TEST(TerminalQuery, TheQueryAsksForTheModeAlwaysAndForColourWhenWorthIt) {
-  // The device attributes come last: their answer ends the wait.
-  EXPECT_TRUE(StartupQuery(false).ends_with("\x1b[c"));
-  EXPECT_NE(StartupQuery(false).find("\x1b[?2026$p"), std::string::npos);
-  EXPECT_EQ(StartupQuery(false).find("\x1bP$qm"), std::string::npos);
-  EXPECT_EQ(StartupQuery(false).find("\x1b]4;"), std::string::npos);
+TEST(TerminalQuery, TheQueryAsksForTheModeAndTheRepeatAlwaysAndForColourWhenWorthIt) {
+  const std::string ascii = "\x1b[2;1Hx\x1b[4b\x1b[6n";
+  const std::string lineDrawing = "\x1b[3;1H\u2500\x1b[4b\x1b[6n";
+  for (const bool colour : {false, true}) {
+    for (const bool unicode : {false, true}) {
+      const std::string q = StartupQuery(colour, unicode);
+      SCOPED_TRACE(q);
+      // The device attributes come last: their answer ends the wait.
+      EXPECT_TRUE(q.ends_with("\x1b[c"));
+      EXPECT_NE(q.find("\x1b[?2026$p"), std::string::npos);
+      EXPECT_NE(q.find(ascii), std::string::npos);
+      // A line-drawing glyph only where UTF-8 may be sent.
+      EXPECT_EQ(q.find(lineDrawing) != std::string::npos, unicode);
+      EXPECT_EQ(q.find("\x1bP$qm") != std::string::npos, colour);
+      EXPECT_EQ(q.find("\x1b]4;") != std::string::npos, colour);
+    }
+  }
   for (int n = 0; n < 16; ++n) {
     const std::string ask = "\x1b]4;" + std::to_string(n) + ";?\a";
-    EXPECT_NE(StartupQuery(true).find(ask), std::string::npos) << n;
+    EXPECT_NE(StartupQuery(true, true).find(ask), std::string::npos) << n;
   }
-  EXPECT_NE(StartupQuery(true).find("\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"), std::string::npos);
-  EXPECT_TRUE(StartupQuery(true).ends_with("\x1b[c"));
+  EXPECT_NE(StartupQuery(true, true).find("\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"),
+            std::string::npos);
+}
+
+// The probes write a glyph at the start of rows 2 and 3 and repeat it four times; the
+// cursor's position reports tell how far it went.
+TEST(TerminalQuery, ThePositionReportsTellWhetherTheTerminalRepeats) {
+  const std::string kAttributes = "\x1b[?62;22c";
+  struct Case {
+    const char* what;
+    std::string replies;
+    bool ascii;
+    bool lineDrawing;
+  };
+  const Case kCases[] = {
+      {"xterm: both repeated", "\x1b[2;6R\x1b[3;6R" + kAttributes, true, true},
+      {"tmux 3.3: ASCII only", "\x1b[2;6R\x1b[3;2R" + kAttributes, true, false},
+      {"mosh, GNU screen: REP swallowed", "\x1b[2;2R\x1b[3;2R" + kAttributes, false, false},
+      {"the final byte printed", "\x1b[2;3R\x1b[3;3R" + kAttributes, false, false},
+      {"the count and final byte printed", "\x1b[2;4R\x1b[3;4R" + kAttributes, false, false},
+      {"ESC [ 4 b printed", "\x1b[2;5R\x1b[3;5R" + kAttributes, false, false},
+      // A wide line-drawing glyph (an East Asian width setting) goes twice as far.
+      {"a wide line-drawing glyph", "\x1b[2;6R\x1b[3;11R" + kAttributes, true, false},
+      {"a window of five columns", "\x1b[2;5R\x1b[3;5R" + kAttributes, false, false},
+      {"a window of one row", "\x1b[1;6R\x1b[1;6R" + kAttributes, false, false},
+      {"column 60, not 6", "\x1b[2;60R" + kAttributes, false, false},
+      {"no position reports", kAttributes, false, false},
+      {"keys typed between the replies", "\x1b[2;6Rq\x1b[A\x1b[3;6R" + kAttributes, true, true},
+      {"nothing", "", false, false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(AnswersRepeat(c.replies), c.ascii) << c.what;
+    EXPECT_EQ(AnswersRepeatOfLineDrawing(c.replies), c.lineDrawing) << c.what;
+  }
 }
 
 TEST(TerminalQuery, OnlyTheXtermFamilyCountingFewColoursIsAskedForColour) {
