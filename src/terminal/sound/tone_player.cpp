@@ -130,6 +130,7 @@ void TonePlayer::openDevice(std::unique_lock<std::mutex>& lock) {
     if (!sink_->open()) return false;
     if (!probed_) takesBack_ = probeTakingBack();
     probed_ = true;
+    fresh_ = true;
     return true;
   });
   if (!deviceOpen_) tones_.clear();  // no device: the tones go unheard
@@ -158,6 +159,13 @@ void TonePlayer::play(std::unique_lock<std::mutex>& lock, Tone& tone,
   if (!tone.track.length()) {
     // An open tone: a little ahead of real time where the device takes back what is
     // written beyond the tone's end, else a little behind it.
+    if (!takesBack_ && !tone.cushioned) {
+      tone.cushioned = true;
+      if (!cushion(lock)) {
+        tones_.clear();
+        return;
+      }
+    }
     const Clock::duration ahead = takesBack_ ? Clock::duration(kLead) : -Clock::duration(kLag);
     const std::int64_t due =
         samplesIn(Clock::now() - tone.received + ahead) - tone.track.rendered();
@@ -169,7 +177,25 @@ void TonePlayer::play(std::unique_lock<std::mutex>& lock, Tone& tone,
   }
   const std::size_t n = tone.track.render({buffer.data(), want});
   const bool written = unlocked(lock, [&] { return sink_->write({buffer.data(), n}); });
+  fresh_ = false;
   if (!written) tones_.clear();
+}
+
+// Kept behind real time, an open tone leaves a device that holds little to run dry before
+// its first samples come: a break in the sound. Before such a tone the device is given
+// silence up to what it holds between the tones of a beep, kLead + kLag (where it cannot
+// tell what it holds: when it was just opened).
+bool TonePlayer::cushion(std::unique_lock<std::mutex>& lock) {
+  const bool fresh = fresh_;
+  fresh_ = false;
+  return unlocked(lock, [&] {
+    const std::int64_t full = samplesIn(kLead + kLag);
+    const std::int64_t held = sink_->delay();
+    const std::int64_t missing = held < 0 ? (fresh ? full : 0) : (held < full / 2 ? full - held : 0);
+    if (missing <= 0) return true;
+    const std::vector<std::int16_t> silence(static_cast<std::size_t>(missing));
+    return sink_->write(silence);
+  });
 }
 
 }  // namespace zz::terminal

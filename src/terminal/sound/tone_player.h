@@ -67,6 +67,7 @@ class TonePlayer {
     ToneTrack track;
     Clock::time_point start;     // when the speaker was switched on
     Clock::time_point received;  // when the player heard of it
+    bool cushioned = false;      // the device was seen to hold enough before it
   };
   void run();
   bool step(std::unique_lock<std::mutex>& lock, std::vector<std::int16_t>& buffer);
@@ -75,6 +76,7 @@ class TonePlayer {
   void finishTone(std::unique_lock<std::mutex>& lock);
   void openDevice(std::unique_lock<std::mutex>& lock);
   bool probeTakingBack();
+  bool cushion(std::unique_lock<std::mutex>& lock);
   bool takeBack(std::int64_t n);
   void play(std::unique_lock<std::mutex>& lock, Tone& tone, std::vector<std::int16_t>& buffer);
   template <typename F>
@@ -92,6 +94,8 @@ class TonePlayer {
   // Whether the device has been tried at taking samples back, and was seen to do it.
   bool probed_ = false;
   bool takesBack_ = false;
+  // The device was opened and has been given no samples since.
+  bool fresh_ = false;
   std::thread thread_;
 };
 
