@@ -159,8 +159,7 @@ void TonePlayer::play(std::unique_lock<std::mutex>& lock, Tone& tone,
   if (!tone.track.length()) {
     // An open tone: a little ahead of real time where the device takes back what is
     // written beyond the tone's end, else a little behind it.
-    if (!takesBack_ && !tone.cushioned) {
-      tone.cushioned = true;
+    if (!takesBack_ && fresh_) {
       if (!cushion(lock)) {
         tones_.clear();
         return;
@@ -181,17 +180,14 @@ void TonePlayer::play(std::unique_lock<std::mutex>& lock, Tone& tone,
   if (!written) tones_.clear();
 }
 
-// Kept behind real time, an open tone leaves a device that holds little to run dry before
-// its first samples come: a break in the sound. Before such a tone the device is given
-// silence up to what it holds between the tones of a beep, kLead + kLag (where it cannot
-// tell what it holds: when it was just opened).
+// Kept behind real time, an open tone would leave a device just opened, which holds
+// nothing, to run dry before the tone's first samples come and again and again after: a
+// sound in pieces. The device is given silence first, up to what it then holds while the
+// tones of a beep follow one another, kLead + kLag.
 bool TonePlayer::cushion(std::unique_lock<std::mutex>& lock) {
-  const bool fresh = fresh_;
   fresh_ = false;
   return unlocked(lock, [&] {
-    const std::int64_t full = samplesIn(kLead + kLag);
-    const std::int64_t held = sink_->delay();
-    const std::int64_t missing = held < 0 ? (fresh ? full : 0) : (held < full / 2 ? full - held : 0);
+    const std::int64_t missing = samplesIn(kLead + kLag) - std::max<std::int64_t>(0, sink_->delay());
     if (missing <= 0) return true;
     const std::vector<std::int16_t> silence(static_cast<std::size_t>(missing));
     return sink_->write(silence);

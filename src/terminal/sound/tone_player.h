@@ -67,7 +67,6 @@ class TonePlayer {
     ToneTrack track;
     Clock::time_point start;     // when the speaker was switched on
     Clock::time_point received;  // when the player heard of it
-    bool cushioned = false;      // the device was seen to hold enough before it
   };
   void run();
   bool step(std::unique_lock<std::mutex>& lock, std::vector<std::int16_t>& buffer);

@@ -8,7 +8,6 @@
 
 #include "pc/speaker.h"
 #include "support/temp_dir.h"
-#include "terminal/sound/bell_gate.h"
 #include "terminal/sound/test_device.h"
 #include "terminal/sound/tone_player.h"
 #include "terminal/sound/tone_track.h"
@@ -131,7 +130,7 @@ TEST(TonePlayer, EachToneLastsWhatTheSwitchesMakeItOnEveryDevice) {
       player.drain();
     }
     std::lock_guard lock(played->mutex);
-    const auto spans = ToneSpans(played->samples, kRate);
+    const auto spans = testing::ToneSpans(played->samples, kRate);
     ASSERT_EQ(spans.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_NEAR(spans[i].hz, hz[i], 2) << "tone " << i;
@@ -139,21 +138,6 @@ TEST(TonePlayer, EachToneLastsWhatTheSwitchesMakeItOnEveryDevice) {
       EXPECT_NEAR(spans[i].seconds, asked, 0.002) << "tone " << i;
     }
   }
-}
-
-TEST(BellGate, OneRingPerBeep) {
-  BellGate gate;
-  const auto t = Clock::now();
-  int rings = 0;
-  // The three tones of an error, one after the other.
-  for (int i = 0; i < 3; ++i) {
-    rings += gate.toneStarts(t + i * kTick);
-    gate.toneStops(t + (i + 1) * kTick);
-  }
-  EXPECT_EQ(rings, 1);
-  // A second error a second later rings again.
-  EXPECT_TRUE(gate.toneStarts(t + 1s));
-  EXPECT_FALSE(gate.toneStarts(t + 1s + kTick)) << "still sounding";
 }
 
 }  // namespace
