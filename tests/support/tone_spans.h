@@ -15,8 +15,9 @@ struct ToneSpan {
 };
 
 // The tones of a recording of square waves one after the other, silence (zero samples) left
-// out. A tone is a stretch of half-cycles of one length (to a sample); the half-cycle where
-// one tone runs into the next, of neither length, goes with the next.
+// out. A tone is a stretch of half-cycles of one length (each within a sample of the one
+// before); the half-cycle where one tone runs into the next, of neither length, goes with
+// the next.
 inline std::vector<ToneSpan> ToneSpans(std::span<const std::int16_t> s, int rate) {
   std::vector<std::size_t> halves;  // the lengths of the runs of one sign
   for (std::size_t i = 0; i < s.size();) {
@@ -28,8 +29,8 @@ inline std::vector<ToneSpan> ToneSpans(std::span<const std::int16_t> s, int rate
   std::vector<ToneSpan> spans;
   std::size_t pending = 0;  // samples of a half-cycle of neither tone's length
   for (std::size_t i = 0; i < halves.size();) {
-    std::size_t j = i, samples = 0;
-    while (j < halves.size() && halves[j] + 1 >= halves[i] && halves[j] <= halves[i] + 1)
+    std::size_t j = i + 1, samples = halves[i];
+    while (j < halves.size() && halves[j] + 1 >= halves[j - 1] && halves[j] <= halves[j - 1] + 1)
       samples += halves[j++];
     if (j - i < 3) {
       pending += samples;
