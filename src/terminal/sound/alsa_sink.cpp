@@ -49,8 +49,7 @@ const Alsa* LoadAlsa() {
         Find(library, "snd_pcm_writei", a.writei) && Find(library, "snd_pcm_recover", a.recover) &&
         Find(library, "snd_pcm_rewindable", a.rewindable) &&
         Find(library, "snd_pcm_rewind", a.rewind) && Find(library, "snd_pcm_delay", a.delay) &&
-        Find(library, "snd_pcm_drain", a.drain) &&
-        Find(library, "snd_pcm_close", a.close);
+        Find(library, "snd_pcm_drain", a.drain) && Find(library, "snd_pcm_close", a.close);
     if (!all) return nullptr;
     a.setErrorHandler(SilentErrorHandler);
     return &a;

@@ -187,7 +187,8 @@ void TonePlayer::play(std::unique_lock<std::mutex>& lock, Tone& tone,
 bool TonePlayer::cushion(std::unique_lock<std::mutex>& lock) {
   fresh_ = false;
   return unlocked(lock, [&] {
-    const std::int64_t missing = samplesIn(kLead + kLag) - std::max<std::int64_t>(0, sink_->delay());
+    const std::int64_t missing =
+        samplesIn(kLead + kLag) - std::max<std::int64_t>(0, sink_->delay());
     if (missing <= 0) return true;
     const std::vector<std::int16_t> silence(static_cast<std::size_t>(missing));
     return sink_->write(silence);

@@ -32,27 +32,27 @@ TEST(BeepGrouping, ATakenKeyOrASilenceBeginsTheNextBeep) {
   // Tones one after the other: start and stop in ms, the keys taken by the start, and
   // whether the tone begins a beep.
   const struct {
+    const char* what;
     int start, stop;
     std::uint64_t keys;
     bool begins;
   } tones[] = {
-      {0, 55, 1, true},  // the three tones of an error: one beep
-      {55, 110, 1, false},
-      {110, 165, 1, false},
-      {165, 220, 2, true},  // the next key's, typed ahead, at once after it
-      {220, 275, 2, false},
-      {575, 630, 3, true},  // a key typed 0.3 s later
-      {1630, 1685, 3, true},  // a second of silence, no key between
-      {1685, 1740, 3, false},
+      {"an error's first tone", 0, 55, 1, true},
+      {"its second", 55, 110, 1, false},
+      {"its third", 110, 165, 1, false},
+      {"the next key's, typed ahead, at once after it", 165, 220, 2, true},
+      {"that beep's second tone", 220, 275, 2, false},
+      {"a key typed 0.3 s later", 575, 630, 3, true},
+      {"after a second of silence, no key between", 1630, 1685, 3, true},
+      {"and at once after that", 1685, 1740, 3, false},
   };
   BeepGrouping beeps;
   const auto t = Clock::now();
   for (const auto& tone : tones) {
-    SCOPED_TRACE(tone.start);
-    EXPECT_EQ(beeps.toneStarts(t + std::chrono::milliseconds(tone.start), tone.keys),
-              tone.begins);
-    EXPECT_FALSE(beeps.toneStarts(t + std::chrono::milliseconds(tone.start) + 1ms, tone.keys + 1))
-        << "still sounding";
+    SCOPED_TRACE(tone.what);
+    const auto start = t + std::chrono::milliseconds(tone.start);
+    EXPECT_EQ(beeps.toneStarts(start, tone.keys), tone.begins);
+    EXPECT_FALSE(beeps.toneStarts(start + 1ms, tone.keys + 1)) << "still sounding";
     beeps.toneStops(t + std::chrono::milliseconds(tone.stop));
   }
 }
@@ -68,7 +68,8 @@ class Host {
 
   void beep() {
     ++keys_;
-    for (const std::uint16_t divisor : {std::uint16_t{991}, std::uint16_t{743}, std::uint16_t{991}}) {
+    for (const std::uint16_t divisor :
+         {std::uint16_t{991}, std::uint16_t{743}, std::uint16_t{991}}) {
       const auto end = Clock::now() + kTick;
       change({divisor, true});
       waitUntil(end);
@@ -91,7 +92,9 @@ class Host {
     const auto now = Clock::now();
     ring(sound_.changed(speaker, keys_, now), now);
   }
-  void ring(int times, Clock::time_point now) { rings_.insert(rings_.end(), static_cast<std::size_t>(times), now); }
+  void ring(int times, Clock::time_point now) {
+    rings_.insert(rings_.end(), static_cast<std::size_t>(times), now);
+  }
 
   Tty tty_{-1, -1};
   SpeakerSound sound_;
@@ -137,11 +140,13 @@ TEST(SpeakerSound, ASetUpThatHangsOrFailsSlowlyLosesNoBeep) {
     const char* setUp;
     SinkMaker maker;
   } cases[] = {
-      {"hangs", [&]() -> std::unique_ptr<PcmSink> {
+      {"hangs",
+       [&]() -> std::unique_ptr<PcmSink> {
          BlockOn(fifo.path);
          return nullptr;
        }},
-      {"fails after 0.6 s", []() -> std::unique_ptr<PcmSink> {
+      {"fails after 0.6 s",
+       []() -> std::unique_ptr<PcmSink> {
          std::this_thread::sleep_for(600ms);
          return nullptr;
        }},
