@@ -16,7 +16,8 @@ void SpeakerSound::decide(const pc::Speaker& speaker) {
 int SpeakerSound::lookAtChild(Clock::time_point now) {
   const int rings = child_->unheardBeeps(now);
   if (beepInChild_ && child_->unheardUpTo() >= child_->beep()) {
-    // The present beep was rung for: the child is not to make any more of it, late.
+    // The bell has rung for the present beep: the rest of it is not the child's, which
+    // would only sound it late.
     beepInChild_ = false;
     beepRung_ = true;
     child_->stop(now);
