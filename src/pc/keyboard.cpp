@@ -12,6 +12,7 @@ std::optional<KeyStroke> Keyboard::pop() {
   if (pending_.empty()) return std::nullopt;
   KeyStroke key = pending_.front();
   pending_.pop_front();
+  ++taken_;
   return key;
 }
 

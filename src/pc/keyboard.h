@@ -34,6 +34,8 @@ class Keyboard {
   bool push(KeyStroke key);
   std::optional<KeyStroke> pop();
   void clear() { pending_.clear(); }
+  // How many keystrokes the program has taken (popped) so far.
+  std::uint64_t taken() const { return taken_; }
 
   // Typematic delay code 0 to 3 and rate code 0 to 31, as last set (-1: never set).
   std::int16_t delayCode = -1;
@@ -41,6 +43,7 @@ class Keyboard {
 
  private:
   std::deque<KeyStroke> pending_;
+  std::uint64_t taken_ = 0;
 };
 
 }  // namespace zz::pc

@@ -21,6 +21,7 @@
 #include "e2e/screens.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/tone_spans.h"
 
 namespace zz::e2e {
 namespace {
@@ -110,26 +111,6 @@ std::vector<std::int16_t> Samples(const fs::path& file) {
   return samples;
 }
 
-// The tones one after the other, by the frequency of each stretch of 10 ms (from its
-// rising edges), nearest of the given ones; stretches of none of them are left out.
-std::vector<double> ToneSequence(const std::vector<std::int16_t>& s, std::vector<double> tones) {
-  std::vector<double> sequence;
-  constexpr std::size_t kStretch = kRate / 100;
-  for (std::size_t from = 0; from + kStretch <= s.size(); from += kStretch) {
-    std::vector<std::size_t> rises;
-    for (std::size_t i = from + 1; i < from + kStretch; ++i)
-      if (s[i - 1] < 0 && s[i] >= 0) rises.push_back(i);
-    if (rises.size() < 2) continue;
-    const double hz = static_cast<double>(rises.size() - 1) * kRate /
-                      static_cast<double>(rises.back() - rises.front());
-    for (double tone : tones) {
-      if (std::abs(hz - tone) < 10 && (sequence.empty() || sequence.back() != tone))
-        sequence.push_back(tone);
-    }
-  }
-  return sequence;
-}
-
 // With a sound device (ALSA's file plugin, which writes what it plays into a file), the
 // tones reach it and the bell stays silent.
 TEST(Sound, TonesReachTheSoundDevice) {
@@ -159,10 +140,16 @@ TEST(Sound, TonesReachTheSoundDevice) {
   }
   const auto samples = Samples(played);
   const double tick = 65536.0 / 1193182;
-  EXPECT_GT(static_cast<double>(samples.size()) / kRate, 2 * tick);
-  EXPECT_LT(static_cast<double>(samples.size()) / kRate, 4 * tick);
   const double low = 1193182.0 / (1190000 / 1000), high = 1193182.0 / (1190000 / 1600);
-  EXPECT_EQ(ToneSequence(samples, {low, high}), (std::vector<double>{low, high, low}));
+  const auto tones = testing::ToneSpans(samples, kRate);
+  ASSERT_EQ(tones.size(), 3u);
+  EXPECT_NEAR(tones[0].hz, low, 2);
+  EXPECT_NEAR(tones[1].hz, high, 2);
+  EXPECT_NEAR(tones[2].hz, low, 2);
+  // The first tone lasts until the timer's next tick, the others a tick each.
+  EXPECT_LT(tones[0].seconds, tick + 0.002);
+  EXPECT_NEAR(tones[1].seconds, tick, 0.002);
+  EXPECT_NEAR(tones[2].seconds, tick, 0.002);
   EXPECT_EQ(session.screen().bells(), 0);
   session.type("\x1b");
   EXPECT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }, 2s));
@@ -181,6 +168,8 @@ TEST(Sound, EndlessConfigurationCostsTheProgramNothing) {
   const long startKb = StatusKb(before.program, "VmHWM");
 
   session.type("x");  // a key without a function: three tones
+  EXPECT_TRUE(session.waitFor([](auto& s) { return s.bells() == 1; }, 1s))
+      << "the beep rings, though the set-up is not ready";
   session.pump(300ms);
   const auto esc = Clock::now();
   session.type("\x1b");
@@ -209,6 +198,26 @@ TEST(Sound, EndlessConfigurationCostsTheProgramNothing) {
   const auto status = session.waitExit(2s);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 130);
+}
+
+// Where the bell stands in for the sound, each key that beeps rings it once: keys typed
+// close together, and keys typed ahead, whose beeps follow one another without a pause.
+TEST(Sound, EachBeepRingsTheBellOnce) {
+  PtyOptions options;
+  options.environment.emplace_back("ALSA_CONFIG_PATH", "/nonexistent/asound.conf");
+  PtySession session(options);
+  OpenPaletteSelector(session);
+  const auto rings = [&](int n) {
+    session.waitFor([&](auto& s) { return s.bells() >= n; }, 3s);
+    session.pump(400ms);
+    return session.screen().bells();
+  };
+  session.type("x");
+  session.pump(300ms);
+  session.type("x");
+  EXPECT_EQ(rings(2), 2) << "two keys 0.3 s apart";
+  session.type("xxxxx");
+  EXPECT_EQ(rings(7), 7) << "five keys typed ahead";
 }
 
 // The configuration is a FIFO that nobody writes: opening it blocks for ever.

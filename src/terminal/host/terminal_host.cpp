@@ -276,7 +276,11 @@ void TerminalHost::awaitNextTick(pc::Machine& machine) {
 }
 
 void TerminalHost::speakerChanged(pc::Machine& machine) {
-  if (sound_.changed(machine.speaker, Clock::now())) send(kBell);
+  ring(sound_.changed(machine.speaker, machine.keyboard.taken(), Clock::now()));
+}
+
+void TerminalHost::ring(int times) {
+  for (int i = 0; i < times; ++i) send(kBell);
 }
 
 void TerminalHost::typematicChanged(pc::Machine& machine) {
@@ -289,6 +293,7 @@ bool TerminalHost::pump(pc::Machine& machine, std::optional<Clock::time_point> d
   bool first = true;
   for (;;) {
     Clock::time_point now = Clock::now();
+    ring(sound_.check(now));
     std::vector<InputEvent> events;
     if (!typedBefore_.empty()) {
       decoder_.feed(typedBefore_, now, events);
@@ -300,7 +305,7 @@ bool TerminalHost::pump(pc::Machine& machine, std::optional<Clock::time_point> d
     first = false;
 
     std::optional<Clock::time_point> until = deadline;
-    for (auto other : {decoder_.deadline(), tmuxStatus_.deadline()}) {
+    for (auto other : {decoder_.deadline(), tmuxStatus_.deadline(), sound_.deadline()}) {
       if (other) until = until ? std::min(*until, *other) : *other;
     }
     // The terminal is always read, whatever waits in the keyboard buffer, so that Ctrl+C

@@ -83,6 +83,8 @@ class TerminalHost final : public pc::Host {
   // for the terminal to take it, in the same wait as input and signals.
   void send(std::string_view bytes);
   void sendMore(pc::Machine& machine);
+  // Rings the terminal bell, in turn with what goes to the terminal.
+  void ring(int times);
   // Whether the mouse driver holds what the program has not read: a few polls after the
   // last input are answered at once then, not slept on.
   bool mouseHoldsUnread(const pc::Machine& machine);

@@ -24,6 +24,7 @@ struct Alsa {
   decltype(&snd_pcm_recover) recover = nullptr;
   decltype(&snd_pcm_rewindable) rewindable = nullptr;
   decltype(&snd_pcm_rewind) rewind = nullptr;
+  decltype(&snd_pcm_delay) delay = nullptr;
   decltype(&snd_pcm_drain) drain = nullptr;
   decltype(&snd_pcm_close) close = nullptr;
 };
@@ -47,8 +48,8 @@ const Alsa* LoadAlsa() {
         Find(library, "snd_pcm_set_params", a.setParams) &&
         Find(library, "snd_pcm_writei", a.writei) && Find(library, "snd_pcm_recover", a.recover) &&
         Find(library, "snd_pcm_rewindable", a.rewindable) &&
-        Find(library, "snd_pcm_rewind", a.rewind) && Find(library, "snd_pcm_drain", a.drain) &&
-        Find(library, "snd_pcm_close", a.close);
+        Find(library, "snd_pcm_rewind", a.rewind) && Find(library, "snd_pcm_delay", a.delay) &&
+        Find(library, "snd_pcm_drain", a.drain) && Find(library, "snd_pcm_close", a.close);
     if (!all) return nullptr;
     a.setErrorHandler(SilentErrorHandler);
     return &a;
@@ -99,6 +100,12 @@ class AlsaSink final : public PcmSink {
     const auto frames = static_cast<snd_pcm_uframes_t>(std::min<std::int64_t>(n, available));
     const snd_pcm_sframes_t taken = alsa_.rewind(pcm_, frames);
     return taken > 0 ? taken : 0;
+  }
+
+  std::int64_t delay() override {
+    snd_pcm_sframes_t frames = 0;
+    if (pcm_ == nullptr || alsa_.delay(pcm_, &frames) < 0 || frames < 0) return -1;
+    return frames;
   }
 
   void finish() override {

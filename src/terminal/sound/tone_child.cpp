@@ -121,6 +121,9 @@ ToneChild::~ToneChild() {
 void ToneChild::end() {
   if (gone_) return;
   gone_ = true;
+  // The beeps it had not answered for in full are lost with it.
+  for (const Owed& tone : unanswered_) countUnheard(tone.beep);
+  if (toneOpen_) countUnheard(beep_);
   kill(pid_, SIGKILL);
   Reap(pid_, Clock::now() + kReap);
   if (commands_ >= 0) close(commands_);
@@ -142,7 +145,7 @@ void ToneChild::send(ToneCommand::Kind kind, double hz, Clock::time_point at) {
 void ToneChild::endOpenTone(Clock::time_point at) {
   if (!toneOpen_) return;
   toneOpen_ = false;
-  unanswered_.push_back(at);
+  unanswered_.push_back({at, beep_});
 }
 
 void ToneChild::start(double hz, Clock::time_point at) {
@@ -172,6 +175,7 @@ bool ToneChild::alive(Clock::time_point now) {
     for (const char answer : std::span(buffer.data(), static_cast<std::size_t>(n))) {
       if (answer == kToneChildReady && !ready_) {
         ready_ = true;
+        readyAt_ = now;
       } else if (answer == kToneWritten && ready_ && !unanswered_.empty()) {
         unanswered_.pop_front();
       } else {
@@ -184,9 +188,43 @@ bool ToneChild::alive(Clock::time_point now) {
   const Clock::time_point readyDue = started_ + bounds_.ready;
   const bool late =
       (!ready_ && now > readyDue) ||
-      (!unanswered_.empty() && now > std::max(unanswered_.front(), readyDue) + bounds_.tone);
+      (!unanswered_.empty() && now > std::max(unanswered_.front().end, readyDue) + bounds_.tone);
   if (late) end();
   return !gone_;
+}
+
+ToneChild::Clock::time_point ToneChild::due(const Owed& tone) const {
+  return std::max(tone.end, ready_ ? readyAt_ : started_) + bounds_.late;
+}
+
+void ToneChild::countUnheard(std::uint64_t beep) {
+  if (beep <= unheardUpTo_) return;
+  unheardUpTo_ = beep;
+  ++unheard_;
+}
+
+int ToneChild::unheardBeeps(Clock::time_point now) {
+  if (alive(now)) {
+    for (const Owed& tone : unanswered_) {
+      if (due(tone) > now) break;
+      countUnheard(tone.beep);
+    }
+  }
+  const int found = unheard_;
+  unheard_ = 0;
+  return found;
+}
+
+bool ToneChild::keepsUp(Clock::time_point now) {
+  return alive(now) && (unanswered_.empty() || due(unanswered_.front()) > now);
+}
+
+std::optional<ToneChild::Clock::time_point> ToneChild::nextDue() const {
+  if (gone_) return std::nullopt;
+  for (const Owed& tone : unanswered_) {
+    if (tone.beep > unheardUpTo_) return due(tone);
+  }
+  return std::nullopt;
 }
 
 }  // namespace zz::terminal

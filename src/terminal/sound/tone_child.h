@@ -13,6 +13,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "terminal/sound/tone_child_process.h"
 #include "terminal/sound/tone_protocol.h"
@@ -39,6 +40,21 @@ class ToneChild {
   // gone, when the tones cannot be made.
   bool alive(Clock::time_point now);
 
+  // The tones told from now on belong to a new beep (those told before the first belong to
+  // none, and are never counted as unheard).
+  void beginBeep() { ++beep_; }
+  std::uint64_t beep() const { return beep_; }
+  // Takes the child's answers and counts the beeps it has not made in time, found since the
+  // last call: a tone of theirs not answered `bounds.late` after its end (or after the
+  // child's readiness), or the child gone before it answered for all of them. Each beep
+  // counts once; the latest beep counted so far is unheardUpTo().
+  int unheardBeeps(Clock::time_point now);
+  std::uint64_t unheardUpTo() const { return unheardUpTo_; }
+  // The child is there and has answered for every tone that is due.
+  bool keepsUp(Clock::time_point now);
+  // When the oldest beep not counted yet is due, if the child does not answer for it.
+  std::optional<Clock::time_point> nextDue() const;
+
   pid_t pid() const { return pid_; }
   // The child's sound device is open, as far as the answers read so far tell.
   bool ready() const { return ready_; }
@@ -53,6 +69,14 @@ class ToneChild {
   // Kills the child, reaps it within a short bound and closes the pipes.
   void end();
 
+  // A tone the child has not answered for yet: when it ended, and its beep.
+  struct Owed {
+    Clock::time_point end;
+    std::uint64_t beep;
+  };
+  Clock::time_point due(const Owed& tone) const;
+  void countUnheard(std::uint64_t beep);
+
   pid_t pid_;
   int commands_;
   int answers_;
@@ -61,8 +85,12 @@ class ToneChild {
   bool ready_ = false;
   bool gone_ = false;
   bool toneOpen_ = false;
-  // The ends of the tones the child has not answered for yet, oldest first.
-  std::deque<Clock::time_point> unanswered_;
+  Clock::time_point readyAt_;
+  // The tones the child has not answered for yet, oldest first.
+  std::deque<Owed> unanswered_;
+  std::uint64_t beep_ = 0;
+  std::uint64_t unheardUpTo_ = 0;
+  int unheard_ = 0;  // counted and not taken yet
 };
 
 }  // namespace zz::terminal

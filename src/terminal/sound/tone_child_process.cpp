@@ -66,6 +66,10 @@ class GuardedSink final : public PcmSink {
     TimedCall timed(bound_);
     return sink_->unwrite(n);
   }
+  std::int64_t delay() override {
+    TimedCall timed(bound_);
+    return sink_->delay();
+  }
   void finish() override {
     TimedCall timed(bound_);
     sink_->finish();

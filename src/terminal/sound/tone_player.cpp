@@ -10,6 +10,8 @@ namespace {
 // After the last tone the device stays open this long for a tone that follows at once.
 constexpr std::chrono::milliseconds kLinger{20};
 constexpr std::chrono::milliseconds kPoll{5};
+// The silence that tries whether the device takes samples back.
+constexpr std::chrono::milliseconds kProbe{5};
 }  // namespace
 
 TonePlayer::TonePlayer(std::unique_ptr<PcmSink> sink, std::function<void()> toneWritten)
@@ -110,30 +112,62 @@ bool TonePlayer::linger(std::unique_lock<std::mutex>& lock) {
 }
 
 // A tone written out in full: what was written beyond its end is taken back where the
-// device allows, and the tone is reported.
+// device takes samples back, and the tone is reported. A device that fails at it once is
+// not trusted with it again.
 void TonePlayer::finishTone(std::unique_lock<std::mutex>& lock) {
   const std::int64_t over = tones_.front().track.overshoot();
   tones_.pop_front();
-  const bool takeBack = over > 0 && deviceOpen_;
+  const bool back = over > 0 && deviceOpen_ && takesBack_;
   unlocked(lock, [&] {
-    if (takeBack) sink_->unwrite(over);
+    if (back && !takeBack(over)) takesBack_ = false;
     if (toneWritten_) toneWritten_();
     return true;
   });
 }
 
 void TonePlayer::openDevice(std::unique_lock<std::mutex>& lock) {
-  deviceOpen_ = unlocked(lock, [this] { return sink_->open(); });
+  deviceOpen_ = unlocked(lock, [this] {
+    if (!sink_->open()) return false;
+    if (!probed_) takesBack_ = probeTakingBack();
+    probed_ = true;
+    fresh_ = true;
+    return true;
+  });
   if (!deviceOpen_) tones_.clear();  // no device: the tones go unheard
+}
+
+// Tries the device at taking back a little silence, written for the purpose; where the
+// device does not take it back, it is only silence before the first tone.
+bool TonePlayer::probeTakingBack() {
+  const std::vector<std::int16_t> silence(static_cast<std::size_t>(samplesIn(kProbe)));
+  return sink_->write(silence) && takeBack(static_cast<std::int64_t>(silence.size()));
+}
+
+// Takes back n samples; true when the device did. Some devices say they did and have sent
+// the samples on all the same (ALSA's PulseAudio plugin): what the device holds unplayed
+// must be shorter afterwards by what it says it took back.
+bool TonePlayer::takeBack(std::int64_t n) {
+  const std::int64_t before = sink_->delay();
+  const std::int64_t taken = sink_->unwrite(n);
+  const std::int64_t after = sink_->delay();
+  return taken == n && before >= 0 && after >= 0 && before - after >= n - n / 8;
 }
 
 void TonePlayer::play(std::unique_lock<std::mutex>& lock, Tone& tone,
                       std::vector<std::int16_t>& buffer) {
   std::size_t want = buffer.size();
   if (!tone.track.length()) {
-    // An open tone: keep only a little ahead of real time.
+    // An open tone: a little ahead of real time where the device takes back what is
+    // written beyond the tone's end, else a little behind it.
+    if (!takesBack_ && fresh_) {
+      if (!cushion(lock)) {
+        tones_.clear();
+        return;
+      }
+    }
+    const Clock::duration ahead = takesBack_ ? Clock::duration(kLead) : -Clock::duration(kLag);
     const std::int64_t due =
-        samplesIn(Clock::now() - tone.received + kLead) - tone.track.rendered();
+        samplesIn(Clock::now() - tone.received + ahead) - tone.track.rendered();
     if (due <= 0) {
       wake_.wait_for(lock, kPoll);
       return;
@@ -142,7 +176,23 @@ void TonePlayer::play(std::unique_lock<std::mutex>& lock, Tone& tone,
   }
   const std::size_t n = tone.track.render({buffer.data(), want});
   const bool written = unlocked(lock, [&] { return sink_->write({buffer.data(), n}); });
+  fresh_ = false;
   if (!written) tones_.clear();
+}
+
+// Kept behind real time, an open tone would leave a device just opened, which holds
+// nothing, to run dry before the tone's first samples come and again and again after: a
+// sound in pieces. The device is given silence first, up to what it then holds while the
+// tones of a beep follow one another, kLead + kLag.
+bool TonePlayer::cushion(std::unique_lock<std::mutex>& lock) {
+  fresh_ = false;
+  return unlocked(lock, [&] {
+    const std::int64_t missing =
+        samplesIn(kLead + kLag) - std::max<std::int64_t>(0, sink_->delay());
+    if (missing <= 0) return true;
+    const std::vector<std::int16_t> silence(static_cast<std::size_t>(missing));
+    return sink_->write(silence);
+  });
 }
 
 }  // namespace zz::terminal

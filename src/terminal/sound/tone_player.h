@@ -1,9 +1,10 @@
 #pragma once
 // Plays the speaker's tones through a sound device on a thread of its own (in the tone
 // child), so that nothing waits for the device. A tone starts when the speaker is switched on; how
-// long it lasts is known only when it is switched off, so the player keeps only a little ahead of
-// real time while a tone is open, and takes back what it wrote beyond the tone's end where the
-// device allows.
+// long it lasts is known only when it is switched off. While a tone is open the player keeps a
+// little ahead of real time and takes back what it wrote beyond the tone's end, where the device
+// is seen to take samples back; elsewhere it keeps a little behind real time and so never writes
+// beyond the tone's end.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -28,8 +29,11 @@ class PcmSink {
   virtual bool open() = 0;
   // Writes the samples, waiting while the device's buffer is full; false on failure.
   virtual bool write(std::span<const std::int16_t> samples) = 0;
-  // Takes back up to n samples that were written but not played yet; returns how many.
+  // Takes back up to n samples that were written but not played yet; returns how many it
+  // says it took back (a device may say so and have sent them on all the same).
   virtual std::int64_t unwrite(std::int64_t n) = 0;
+  // Samples written and not played yet, as the device tells; -1 where it cannot tell.
+  virtual std::int64_t delay() = 0;
   // Plays out what was written and closes the device until it is opened again.
   virtual void finish() = 0;
 };
@@ -37,7 +41,11 @@ class PcmSink {
 class TonePlayer {
  public:
   using Clock = std::chrono::steady_clock;
+  // How far an open tone is written ahead of real time where the device takes back what
+  // is written beyond the tone's end, and how far it is kept behind elsewhere: the time the
+  // switch-off may take to reach the player.
   static constexpr std::chrono::milliseconds kLead{30};
+  static constexpr std::chrono::milliseconds kLag{10};
 
   // toneWritten, when given, is called on the player's thread each time a tone whose end
   // was known has been written out in full.
@@ -66,6 +74,9 @@ class TonePlayer {
   bool linger(std::unique_lock<std::mutex>& lock);
   void finishTone(std::unique_lock<std::mutex>& lock);
   void openDevice(std::unique_lock<std::mutex>& lock);
+  bool probeTakingBack();
+  bool cushion(std::unique_lock<std::mutex>& lock);
+  bool takeBack(std::int64_t n);
   void play(std::unique_lock<std::mutex>& lock, Tone& tone, std::vector<std::int16_t>& buffer);
   template <typename F>
   auto unlocked(std::unique_lock<std::mutex>& lock, F call);
@@ -79,6 +90,11 @@ class TonePlayer {
   std::deque<Tone> tones_;
   bool quit_ = false;
   bool deviceOpen_ = false;
+  // Whether the device has been tried at taking samples back, and was seen to do it.
+  bool probed_ = false;
+  bool takesBack_ = false;
+  // The device was opened and has been given no samples since.
+  bool fresh_ = false;
   std::thread thread_;
 };
 

@@ -23,10 +23,15 @@ static_assert(sizeof(ToneCommand) <= PIPE_BUF);
 inline constexpr char kToneChildReady = 'R';
 inline constexpr char kToneWritten = 'D';
 
-// The limits of a tone child: how long the program waits for its answers before it kills
-// it, how long any one call of the sound library in the child may take before the child
-// ends itself, and how much memory the child may take beyond what it had when it started.
+// The limits of a tone child: how long the program waits for its answers before it rings
+// the bell for the beep in question, and before it kills the child; how long any one call
+// of the sound library in the child may take before the child ends itself; and how much
+// memory the child may take beyond what it had when it started.
 struct ToneChildBounds {
+  // From a tone's end (or from the child's readiness, where that came later) to its answer:
+  // a child that keeps up answers within a few milliseconds, one that starts its sound
+  // library within a few tens.
+  std::chrono::milliseconds late{300};
   std::chrono::milliseconds ready{2000};  // from the start to the ready answer
   std::chrono::milliseconds tone{2000};   // from a tone's end (or the readiness due) to its answer
   std::chrono::milliseconds call{1500};   // any one call of the sound library, in the child

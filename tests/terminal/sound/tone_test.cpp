@@ -8,7 +8,7 @@
 
 #include "pc/speaker.h"
 #include "support/temp_dir.h"
-#include "terminal/sound/bell_gate.h"
+#include "terminal/sound/test_device.h"
 #include "terminal/sound/tone_player.h"
 #include "terminal/sound/tone_track.h"
 #include "terminal/sound/wav_file_sink.h"
@@ -101,19 +101,43 @@ TEST(TonePlayer, WhatWasWrittenAheadOfTheStopIsTakenBack) {
   EXPECT_NEAR(static_cast<double>(wav.samples.size()) / kRate, 0.054925, 0.0005);
 }
 
-TEST(BellGate, OneRingPerBeep) {
-  BellGate gate;
-  const auto t = Clock::now();
-  int rings = 0;
-  // The three tones of an error, one after the other.
-  for (int i = 0; i < 3; ++i) {
-    rings += gate.toneStarts(t + i * kTick);
-    gate.toneStops(t + (i + 1) * kTick);
+// The error beep as the program sounds it, switched in real time: each tone lasts as long
+// as the switches make it, within 2 ms, whichever way the device takes samples back.
+TEST(TonePlayer, EachToneLastsWhatTheSwitchesMakeItOnEveryDevice) {
+  const struct {
+    const char* device;
+    TakingBack way;
+  } cases[] = {
+      {"takes samples back", TakingBack::kTrue},
+      {"says it takes them back and has sent them on", TakingBack::kSaidOnly},
+      {"takes them back but cannot tell what it holds", TakingBack::kTrueUntold},
+  };
+  const double hz[] = {Hz(991), Hz(743), Hz(991)};  // 1200, 1600 and 1200 Hz
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    auto played = std::make_shared<Played>();
+    std::vector<Clock::time_point> switches;
+    {
+      TonePlayer player(std::make_unique<TestDevice>(c.way, played));
+      const auto t = Clock::now();
+      for (int i = 0; i <= 3; ++i) {
+        std::this_thread::sleep_until(t + i * kTick);
+        const auto now = Clock::now();
+        if (i > 0) player.stop(now);
+        if (i < 3) player.start(hz[i], now);
+        switches.push_back(now);
+      }
+      player.drain();
+    }
+    std::lock_guard lock(played->mutex);
+    const auto spans = testing::ToneSpans(played->samples, kRate);
+    ASSERT_EQ(spans.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(spans[i].hz, hz[i], 2) << "tone " << i;
+      const double asked = std::chrono::duration<double>(switches[i + 1] - switches[i]).count();
+      EXPECT_NEAR(spans[i].seconds, asked, 0.002) << "tone " << i;
+    }
   }
-  EXPECT_EQ(rings, 1);
-  // A second error a second later rings again.
-  EXPECT_TRUE(gate.toneStarts(t + 1s));
-  EXPECT_FALSE(gate.toneStarts(t + 1s + kTick)) << "still sounding";
 }
 
 }  // namespace

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "support/tone_spans.h"
 #include "terminal/sound/tone_player.h"
 
 namespace zz::terminal {
 
 inline constexpr int kWavRate = 48000;
 
-// The device: it can take back samples not yet "played" (all of them, here).
+// The device: it can take back samples not yet "played" (all of them, here), and tells
+// how many it holds.
 class WavFileSink final : public PcmSink {
  public:
   explicit WavFileSink(std::string path) : path_(std::move(path)) {}
@@ -34,6 +36,10 @@ class WavFileSink final : public PcmSink {
     const auto taken = std::min<std::int64_t>(n, static_cast<std::int64_t>(samples_.size()));
     samples_.resize(samples_.size() - static_cast<std::size_t>(taken));
     return taken;
+  }
+  std::int64_t delay() override {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::int64_t>(samples_.size());
   }
   void finish() override {
     std::lock_guard lock(mutex_);
