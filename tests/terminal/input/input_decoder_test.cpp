@@ -51,14 +51,14 @@ std::vector<InputEvent> DecodeWhole(std::string_view bytes) {
   InputDecoder d;
   std::vector<InputEvent> out;
   d.feed(bytes, t0, out);
-  d.expire(t0 + 1s, out);
+  d.expire(t0 + 1h, out);
   return out;
 }
 std::vector<InputEvent> DecodeBytewise(std::string_view bytes) {
   InputDecoder d;
   std::vector<InputEvent> out;
   for (char c : bytes) d.feed(std::string_view(&c, 1), t0, out);
-  d.expire(t0 + 1s, out);
+  d.expire(t0 + 1h, out);
   return out;
 }
 
@@ -324,7 +324,7 @@ TEST(InputDecoder, WhatMayBeAReplyStaysOne) {
   InputDecoder d;
   std::vector<InputEvent> out;
   d.feed("\x1b]11;rgb:00", t0, out);
-  d.expire(t0 + 1s, out);
+  d.expire(t0 + 1h, out);
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(d.deadline().has_value());
 }
