@@ -37,10 +37,22 @@ constexpr auto kSequence = InputDecoder::kSequenceTimeout;
 // The pauses worth telling apart: none and short ones, either side of the Esc timeout,
 // the pauses of a slow link, either side of a sequence's timeout, and long ones.
 constexpr Clock::duration kGaps[16] = {
-    milliseconds(0),         milliseconds(1),      milliseconds(10),     kEsc - milliseconds(1),
-    kEsc,                    kEsc + milliseconds(1), milliseconds(60),   milliseconds(200),
-    milliseconds(500),       kSequence - milliseconds(1), kSequence,     kSequence + milliseconds(1),
-    milliseconds(1500),      std::chrono::seconds(5), milliseconds(3),   milliseconds(100),
+    milliseconds(0),
+    milliseconds(1),
+    milliseconds(10),
+    kEsc - milliseconds(1),
+    kEsc,
+    kEsc + milliseconds(1),
+    milliseconds(60),
+    milliseconds(200),
+    milliseconds(500),
+    kSequence - milliseconds(1),
+    kSequence,
+    kSequence + milliseconds(1),
+    milliseconds(1500),
+    std::chrono::seconds(5),
+    milliseconds(3),
+    milliseconds(100),
 };
 // Long enough for anything held back to be settled.
 constexpr Clock::duration kForever = std::chrono::hours(1);
@@ -148,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckEvents(whole);
   Require(whole == split, "where a read ends changed what the bytes mean");
   // Time changes what bytes mean only where the decoder said it would: at a deadline.
-  if (!settledByTime) Require(timed == whole, "a pause in which nothing fell due changed what the bytes mean");
+  if (!settledByTime)
+    Require(timed == whole, "a pause in which nothing fell due changed what the bytes mean");
   return 0;
 }

@@ -81,22 +81,21 @@ TEST(SlowLink, RepliesInPiecesDoNothingInTheMainMenu) {
   PtySession session;
   ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }))
       << session.screen().dump();
-  ExpectNothingActs(
-      session,
-      {
-          {"\x1b]4;8;rgb:5555/5555/5555\a", {12}, 60ms},
-          {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {6, 20}, 120ms},
-          {"\x1b[>41;380;0c", {3, 6, 9}, 60ms},
-          {"\x1bP1$r0;1m\x1b\\", {3, 8}, 200ms},
-          {"\x1bP>|xterm(380)\x1b\\", {4}, 500ms},
-          {"\x1b[12;40R", {4}, 500ms},
-          {"\x1b[?2026;2$y", {10}, 300ms},
-          {"\x9b?64;1;2c", {1, 3}, 60ms},
-          {"\xc2\x9b?62;1c", {1, 4}, 60ms},
-          {"\x1b]11;rgb:00\x1bq5/0000/0000\a", {}, 0ms},  // an Esc inside the reply
-          {kLongOsc, {}, 0ms},
-          {kLongOsc, {5000}, 100ms},
-      });
+  ExpectNothingActs(session,
+                    {
+                        {"\x1b]4;8;rgb:5555/5555/5555\a", {12}, 60ms},
+                        {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {6, 20}, 120ms},
+                        {"\x1b[>41;380;0c", {3, 6, 9}, 60ms},
+                        {"\x1bP1$r0;1m\x1b\\", {3, 8}, 200ms},
+                        {"\x1bP>|xterm(380)\x1b\\", {4}, 500ms},
+                        {"\x1b[12;40R", {4}, 500ms},
+                        {"\x1b[?2026;2$y", {10}, 300ms},
+                        {"\x9b?64;1;2c", {1, 3}, 60ms},
+                        {"\xc2\x9b?62;1c", {1, 4}, 60ms},
+                        {"\x1b]11;rgb:00\x1bq5/0000/0000\a", {}, 0ms},  // an Esc inside the reply
+                        {kLongOsc, {}, 0ms},
+                        {kLongOsc, {5000}, 100ms},
+                    });
 }
 
 // The save prompt saves at Y, goes back to the selector at O and leaves it at N or Esc.
@@ -113,7 +112,7 @@ TEST(SlowLink, RepliesInPiecesDoNothingInTheSavePrompt) {
                                  {"\x1bP1$r0;1m\x1b\\", {3, 10}, 200ms},
                                  {"\x1b]10;rgb:ffff/ffff/ffff\x1b\\", {24}, 500ms},
                                  {"\x1b[?1;2c", {3}, 60ms},
-                                 {"\x90" "1$r0m\x9c", {2}, 60ms},
+                                 {"\x90>|xterm(380)\x9c", {2}, 60ms},
                                  {kLongOsc, {}, 0ms},
                              });
 }

@@ -45,7 +45,8 @@ ControlSequence::Step ControlSequence::add(char c) {
   if (IsFinal(c)) {
     final_ = c;
   } else if (c >= '0' && c <= '9') {
-    if (counted) current_ = std::min((current_ < 0 ? 0 : current_) * 10 + (c - '0'), kLargestParameter);
+    if (counted)
+      current_ = std::min((current_ < 0 ? 0 : current_) * 10 + (c - '0'), kLargestParameter);
     anyParameter_ = true;
   } else if (c == ';' || (csi && c == ':')) {
     if (counted) parameters_.push_back(current_);

@@ -248,8 +248,7 @@ void InputDecoder::stepSequence(std::uint8_t byte, std::vector<InputEvent>& out)
       // Esc and the introducer before a byte that begins no sequence are those keys; a
       // sequence broken off later is dropped, what came so far with it.
       state_ = State::kGround;
-      if (alone)
-        typeEscAnd(sequence_.kind() == ControlSequence::Kind::kCsi ? '[' : 'O', out);
+      if (alone) typeEscAnd(sequence_.kind() == ControlSequence::Kind::kCsi ? '[' : 'O', out);
       break;
   }
   // The byte that ended the sequence without belonging to it is read anew.

@@ -290,24 +290,26 @@ TEST(InputDecoder, C1ControlsInEitherFormAreNoKeys) {
   RunTable({
       {"device attributes, 8-bit CSI", "\x9b?64;1;2c", {}},
       {"device attributes, CSI as UTF-8", "\xc2\x9b?64;1;2c", {}},
-      {"cursor position report, 8-bit CSI", "\x9b" "12;40R", {}},
-      {"DECRQSS reply, 8-bit DCS and ST", "\x90" "1$r0;1m\x9c" "k", {Key('k')}},
-      {"DECRQSS reply, DCS and ST as UTF-8", "\xc2\x90" "1$r0;1m\xc2\x9c" "k", {Key('k')}},
-      {"8-bit DCS ended by ESC \\", "\x90" "1$r0m\x1b\\k", {Key('k')}},
-      {"OSC colour, 8-bit OSC, BEL", "\x9d" "4;1;rgb:cd/00/00\x07z", {Key('z')}},
-      {"OSC colour, OSC and ST as UTF-8", "\xc2\x9d" "11;rgb:0/0/0\xc2\x9cz", {Key('z')}},
+      {"secondary device attributes, 8-bit CSI", "\x9b>41;380;0c", {}},
+      {"XTVERSION reply, 8-bit DCS and ST", "\x90>|xterm(380)\x9ck", {Key('k')}},
+      {"XTVERSION reply, DCS and ST as UTF-8", "\xc2\x90>|xterm(380)\xc2\x9ck", {Key('k')}},
+      {"8-bit DCS ended by ESC \\", "\x90>|tmux 3.3a\x1b\\k", {Key('k')}},
+      {"OSC colour, 8-bit OSC, BEL", std::string("\x9d") + "4;1;rgb:cd/00/00\x07z", {Key('z')}},
+      {"OSC colour, OSC and ST as UTF-8",
+       std::string("\xc2\x9d") + "11;rgb:0/0/0\xc2\x9cz",
+       {Key('z')}},
       {"APC, 8-bit", "\x9fGi=1;OK\x9c", {}},
-      {"8-bit SOS and PM", "\x98" "abc\x9c\x9e" "def\x9c", {}},
-      {"an unfinished 8-bit CSI", "\x9b" "1;2", {}},
+      {"8-bit SOS and PM", "\x98pqr\x9c\x9estu\x9c", {}},
+      {"an unfinished 8-bit CSI", std::string("\x9b") + "1;2", {}},
       {"8-bit CSI alone", "\x9b", {}},
-      {"ST alone and controls that begin nothing", "\x9c\x84\xc2\x85\x8e" "a", {Key('a')}},
+      {"ST alone and controls that begin nothing", "\x9c\x84\xc2\x85\x8ez", {Key('z')}},
       // The key forms stay keys.
-      {"Up, 8-bit CSI", "\x9b" "A", {Scan(72)}},
+      {"Up, 8-bit CSI", std::string("\x9b") + "A", {Scan(72)}},
       {"F1, SS3 as UTF-8", "\xc2\x8fP", {Scan(59)}},
       // 0x9C inside a character is no terminator: U+00DC is C3 9C.
       {"U+00DC typed", "\xc3\x9c", {Key(0x9a)}},
-      {"U+00DC inside an OSC", "\x1b]2;\xc3\x9c" "5\x07z", {Key('z')}},
-      {"an overlong form is nothing", "\xe0\x81\x81\xe0\x82\x9b" "A", {Key('A')}},
+      {"U+00DC inside an OSC", std::string("\x1b]2;\xc3\x9c") + "5\x07z", {Key('z')}},
+      {"an overlong form is nothing", std::string("\xe0\x81\x81\xe0\x82\x9b") + "A", {Key('A')}},
   });
 }
 
@@ -317,7 +319,7 @@ TEST(InputDecoder, C1ControlsInEitherFormAreNoKeys) {
 TEST(InputDecoder, EscInsideAControlStringIsNoKey) {
   RunTable({
       {"Esc and a letter inside an OSC", "\x1b]11;rgb:00\x1bq00/0000\x07z", {Key('z')}},
-      {"Esc and a digit inside a DCS", "\x1bP1$r\x1b" "5m\x1b\\z", {Key('z')}},
+      {"Esc and a digit inside a DCS", std::string("\x1bP1$r\x1b") + "5m\x1b\\z", {Key('z')}},
       {"Esc and P inside a DCS", "\x1bP1$r\x1bP0m\x1b\\", {}},
       {"Esc and ] inside an OSC", "\x1b]4;1;\x1b]4;2;rgb:0/0/0\x07", {}},
       {"Esc and Space inside an APC", "\x1b_Gi=1\x1b OK\x1b\\y", {Key('y')}},
