@@ -117,6 +117,29 @@ TEST(SlowLink, RepliesInPiecesDoNothingInTheSavePrompt) {
                              });
 }
 
+// Over a slow link the answers to the start-up questions come after the program has
+// stopped waiting for them, and may be cut right after their Esc or their Esc and
+// introducer. Until the device attributes, the last of them, have come, that is no Esc;
+// after them Esc quits at once again.
+TEST(SlowLink, LateAnswersCutAfterTheirEscDoNothing) {
+  testing::PtyOptions options;
+  options.queryReply.clear();  // nothing answers in time
+  PtySession session(options);
+  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }))
+      << session.screen().dump();
+  ExpectNothingActs(session, {
+                                 {"\x1b]4;1;rgb:cdcd/0000/0000\a", {1}, 300ms},
+                                 {"\x1bP1$r0;1m\x1b\\", {2}, 200ms},
+                                 {"\x1b[?2026;2$y", {1, 2}, 100ms},
+                                 {"\x1b[?64;1;2c", {1}, 300ms},
+                             });
+  const auto typed = std::chrono::steady_clock::now();
+  session.type("\x1b");
+  const auto status = session.waitExit(2s);
+  ASSERT_TRUE(status.has_value()) << session.screen().dump();
+  EXPECT_LT(std::chrono::steady_clock::now() - typed, 500ms) << "Esc waited as for an answer";
+}
+
 std::string SgrReport(int code, int column, int row, char final) {
   return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column) + ";" +
          std::to_string(row) + final;

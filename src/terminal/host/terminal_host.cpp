@@ -23,6 +23,8 @@ constexpr std::uint8_t kCtrlZ = 26;
 // holds what the program has not read; a program that never asks the driver is then
 // waited for as usual.
 constexpr int kUnseenReturns = 2;
+// How long after the start-up questions their answers may still come.
+constexpr std::chrono::seconds kLateAnswers{3};
 
 timespec TimeoutUntil(TerminalHost::Clock::time_point deadline,
                       TerminalHost::Clock::time_point now) {
@@ -41,6 +43,13 @@ TerminalHost::TerminalHost(Tty& tty, SignalEvents& signals, const Capabilities& 
       renderer_(capabilities.output),
       signals_(signals),
       sound_(tty, capabilities.linuxConsole) {}
+
+void TerminalHost::typedBefore(std::string bytes) {
+  typedBefore_ = std::move(bytes);
+  // Where the terminal was asked, the rest of its answers may still be on their way over a
+  // slow link (the bytes read so far end the wait where they hold the last one).
+  if (capabilities_.mayAsk) decoder_.awaitReplies(Clock::now() + kLateAnswers);
+}
 
 void TerminalHost::attach(pc::Machine& machine) const {
   machine.mouse.installed = capabilities_.mouse;

@@ -41,9 +41,9 @@ class TerminalHost final : public pc::Host {
   TerminalHost& operator=(const TerminalHost&) = delete;
   ~TerminalHost() override { close(); }
 
-  // Bytes read from the terminal before the host took it (typed while the terminal was
-  // asked something): they are decoded as the first input.
-  void typedBefore(std::string bytes) { typedBefore_ = std::move(bytes); }
+  // Bytes read from the terminal before the host took it (the answers to the start-up
+  // questions, and what was typed meanwhile): they are decoded as the first input.
+  void typedBefore(std::string bytes);
   // Gives the machine a mouse driver where the terminal reports the mouse.
   void attach(pc::Machine& machine) const;
   // Takes over the terminal: raw mode, the alternate screen, mouse reporting, signals.

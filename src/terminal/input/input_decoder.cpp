@@ -134,11 +134,12 @@ std::optional<InputDecoder::Clock::time_point> InputDecoder::deadline() const {
       return std::nullopt;
     case State::kEsc:
     case State::kIntroducer:
+      return since_ + escapeTimeout();
     case State::kStringEsc:
       return since_ + kEscapeTimeout;
     case State::kSequence:
-      if ((sequence_.empty() && typedIfAlone_) || sequence_.awaitsDollar())
-        return since_ + kEscapeTimeout;
+      if (sequence_.empty() && typedIfAlone_) return since_ + escapeTimeout();
+      if (sequence_.awaitsDollar()) return since_ + kEscapeTimeout;
       return since_ + kSequenceTimeout;
     case State::kStringEnded:
       // Measured from the Esc, which is where since_ stays.
@@ -146,6 +147,11 @@ std::optional<InputDecoder::Clock::time_point> InputDecoder::deadline() const {
     default:
       return since_ + kSequenceTimeout;
   }
+}
+
+InputDecoder::Clock::duration InputDecoder::escapeTimeout() const {
+  if (repliesUntil_ && since_ < *repliesUntil_) return kSequenceTimeout;
+  return kEscapeTimeout;
 }
 
 void InputDecoder::step(std::uint8_t byte, std::vector<InputEvent>& out) {
@@ -336,6 +342,8 @@ void InputDecoder::beginString(bool osc) {
 void InputDecoder::endSequence(std::vector<InputEvent>& out) {
   state_ = State::kGround;
   const ControlSequence& seq = sequence_;
+  if (seq.kind() == ControlSequence::Kind::kCsi && seq.leader() == '?' && seq.final() == 'c')
+    repliesUntil_.reset();  // the device attributes: the last answer has come
   if (seq.intermediates() || seq.overlong()) return;
   if (seq.kind() == ControlSequence::Kind::kSs3) {
     if (auto key = KeyOfSs3(seq.parameters(), seq.final())) {

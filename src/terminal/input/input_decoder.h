@@ -49,6 +49,12 @@ class InputDecoder {
   void expire(Clock::time_point now, std::vector<InputEvent>& out);
   // When expire() must be called next; nothing while no input is held back.
   std::optional<Clock::time_point> deadline() const;
+  // The terminal's answers to questions asked of it are on their way, until its device
+  // attributes (CSI ? ... c, the last answer) come or `until` at the latest. Meanwhile an
+  // Esc, and Esc with '[', 'O' or an introducer, alone wait as long as a sequence does: over
+  // a slow link an answer may be cut right after them, which cannot be told from them typed,
+  // and a person who has just started the program waits a second for Esc at most.
+  void awaitReplies(Clock::time_point until) { repliesUntil_ = until; }
   // How many bytes of input it holds while a sequence is unfinished: never more than
   // ControlSequence::kLongest, whatever comes.
   std::size_t heldBytes() const { return sequence_.heldBytes(); }
@@ -85,8 +91,12 @@ class InputDecoder {
   void typeEscAnd(char introducer, std::vector<InputEvent>& out) const;
   void addExtra(std::string_view introducer, std::vector<InputEvent>& out) const;
 
+  // How long Esc alone, and with an introducer alone, waits for what follows.
+  Clock::duration escapeTimeout() const;
+
   std::map<std::string, pc::KeyStroke> extraKeys_;
   State state_ = State::kGround;
+  std::optional<Clock::time_point> repliesUntil_;
   // When the held state last moved on: its deadline is measured from there.
   Clock::time_point since_{};
   // The introducer after Esc (kIntroducer).

@@ -39,7 +39,7 @@ class Timed {
     EXPECT_FALSE(decoder_.deadline().has_value());
     return events_;
   }
-  const InputDecoder& decoder() const { return decoder_; }
+  InputDecoder& decoder() { return decoder_; }
   const std::vector<InputEvent>& events() const { return events_; }
   Clock::time_point now() const { return now_; }
 
@@ -174,6 +174,33 @@ TEST(InputDecoderPauses, TheSequenceTimeoutRunsFromTheLastByte) {
   }
   timed.feed({kSequenceTimeout - 1ms, "\x07z"});
   EXPECT_EQ(Describe(timed.finish()), Describe({Key('z')}));
+}
+
+// While the answers to the start-up questions are on their way, one cut right after its Esc
+// (or its Esc and introducer) stays whole: Esc alone waits as long as a sequence does, up
+// to the device attributes, the last answer, after which it waits its 30 ms again.
+TEST(InputDecoderPauses, WhileAnswersAreAwaitedEscWaitsAsASequenceDoes) {
+  Timed timed;
+  timed.decoder().awaitReplies(timed.now() + 3s);
+  for (const Piece& piece :
+       Cut("\x1b]4;8;rgb:5555/5555/5555\a\x1bP1$r0m\x1b\\\x1b[?64;1;2c", {1, 25, 27, 35}, 500ms))
+    timed.feed(piece);
+  EXPECT_TRUE(timed.events().empty()) << Describe(timed.events());
+  timed.feed({100ms, "\x1b"});
+  ASSERT_TRUE(timed.decoder().deadline().has_value());
+  EXPECT_EQ(*timed.decoder().deadline(), timed.now() + InputDecoder::kEscapeTimeout);
+  EXPECT_EQ(Describe(timed.finish()), Describe({Key(27)}));
+
+  // Without the device attributes, the wait ends at its time.
+  Timed late;
+  late.decoder().awaitReplies(late.now() + 3s);
+  late.feed({0ms, "\x1b"});
+  EXPECT_EQ(*late.decoder().deadline(), late.now() + kSequenceTimeout);
+  late.feed({2s, "\x1b"});
+  EXPECT_EQ(*late.decoder().deadline(), late.now() + kSequenceTimeout);
+  late.feed({1s, "\x1b"});
+  EXPECT_EQ(*late.decoder().deadline(), late.now() + InputDecoder::kEscapeTimeout);
+  EXPECT_EQ(Describe(late.finish()), Describe({Key(27), Key(27), Key(27)}));
 }
 
 // A control string is taken to its terminator however long it is and however many reads
