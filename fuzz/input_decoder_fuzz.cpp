@@ -6,7 +6,8 @@
 // further than a sequence's timeout after the last input; the decoder holds no more than
 // the longest sequence it keeps, however long the input; where a read ends does not change
 // what bytes that arrive together mean; a pause in which no deadline fell due changes
-// nothing either; every event is well formed.
+// nothing either; every event is well formed. Each input runs as the first input after
+// start-up questions whose answers are still awaited, and as input at any other time.
 //
 // The input is a series of reads, each a header byte and its bytes: the header's high four
 // bits choose how long after the previous read it arrives, its low four bits its length
@@ -128,17 +129,16 @@ std::vector<InputEvent> AllAtOnce(std::string_view bytes, Clock::time_point star
   return events;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<Chunk> chunks = ChunksOf(data, size);
-  const Clock::time_point start = Clock::time_point{} + std::chrono::hours(24);
-
-  // As the host sees it: reads arriving apart in time.
+// As the host sees it: reads arriving apart in time, the answers to the start-up questions
+// awaited or not. Returns the events; `settledByTime` says whether any deadline fell due
+// before the input ended.
+std::vector<InputEvent> Timed(const std::vector<Chunk>& chunks, Clock::time_point start,
+                              bool awaitingAnswers, bool& settledByTime) {
   InputDecoder decoder;
+  if (awaitingAnswers) decoder.awaitReplies(start + std::chrono::seconds(3));
   std::vector<InputEvent> timed;
   Clock::time_point now = start;
-  bool settledByTime = false;
+  settledByTime = false;
   for (const Chunk& chunk : chunks) {
     now += chunk.gap;
     settledByTime = WakeUntil(decoder, now, timed) || settledByTime;
@@ -151,6 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WakeUntil(decoder, now + kForever, timed);
   Require(!decoder.deadline(), "input still held back after its time ran out");
   CheckEvents(timed);
+  return timed;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<Chunk> chunks = ChunksOf(data, size);
+  const Clock::time_point start = Clock::time_point{} + std::chrono::hours(24);
 
   // Bytes that arrive in the same moment mean the same however the reads split them.
   std::string joined;
@@ -159,8 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<InputEvent> split = AllAtOnce(joined, start, chunks);
   CheckEvents(whole);
   Require(whole == split, "where a read ends changed what the bytes mean");
-  // Time changes what bytes mean only where the decoder said it would: at a deadline.
-  if (!settledByTime)
-    Require(timed == whole, "a pause in which nothing fell due changed what the bytes mean");
+
+  for (const bool awaitingAnswers : {false, true}) {
+    bool settledByTime = false;
+    const std::vector<InputEvent> timed = Timed(chunks, start, awaitingAnswers, settledByTime);
+    // Time changes what bytes mean only where the decoder said it would: at a deadline.
+    if (!settledByTime)
+      Require(timed == whole, "a pause in which nothing fell due changed what the bytes mean");
+  }
   return 0;
 }
