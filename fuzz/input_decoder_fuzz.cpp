@@ -1,13 +1,19 @@
 // Feeds the terminal input decoder arbitrary byte streams with arbitrary timing, the way
-// the terminal host drives it: chunks of bytes as reads return them, and expire() at each
+// the terminal host drives it: reads of any length as they return, and expire() at each
 // deadline the decoder names while the host sleeps. Checks what must hold for any input:
 // no crash; every deadline, once expired, is settled or moved on (else the host would
-// wake at once for ever); nothing is held back when time runs out; where a chunk ends
-// does not change what bytes that arrive together mean; every event is well formed.
+// wake at once for ever); nothing is held back when time runs out, and no deadline lies
+// further than a sequence's timeout after the last input; the decoder holds no more than
+// the longest sequence it keeps, however long the input; where a read ends does not change
+// what bytes that arrive together mean; a pause in which no deadline fell due changes
+// nothing either; every event is well formed. Each input runs as the first input after
+// start-up questions whose answers are still awaited, and as input at any other time.
 //
-// The input is a series of chunks, each a header byte and up to 32 bytes: the header's
-// low five bits are the chunk's length less one, its high three bits choose how long
-// after the previous chunk it arrives.
+// The input is a series of reads, each a header byte and its bytes: the header's high four
+// bits choose how long after the previous read it arrives, its low four bits its length
+// less one (1 to 15 bytes), where 15 means that the next two bytes (little-endian) give the
+// length less one (up to 65,536 bytes). The target is meant for inputs up to 64 KiB
+// (fuzz/input_decoder.options).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,22 +26,34 @@
 
 namespace {
 
+using zz::terminal::ControlSequence;
 using zz::terminal::InputDecoder;
 using zz::terminal::InputEvent;
 using zz::terminal::MouseReport;
 using Clock = InputDecoder::Clock;
 using std::chrono::milliseconds;
 
-// The gaps worth telling apart: none, short, and either side of the Esc timeout.
-constexpr Clock::duration kGaps[8] = {
+constexpr auto kEsc = InputDecoder::kEscapeTimeout;
+constexpr auto kSequence = InputDecoder::kSequenceTimeout;
+// The pauses worth telling apart: none and short ones, either side of the Esc timeout,
+// the pauses of a slow link, either side of a sequence's timeout, and long ones.
+constexpr Clock::duration kGaps[16] = {
     milliseconds(0),
     milliseconds(1),
     milliseconds(10),
-    InputDecoder::kEscapeTimeout - milliseconds(1),
-    InputDecoder::kEscapeTimeout,
-    InputDecoder::kEscapeTimeout + milliseconds(1),
+    kEsc - milliseconds(1),
+    kEsc,
+    kEsc + milliseconds(1),
+    milliseconds(60),
     milliseconds(200),
+    milliseconds(500),
+    kSequence - milliseconds(1),
+    kSequence,
+    kSequence + milliseconds(1),
+    milliseconds(1500),
     std::chrono::seconds(5),
+    milliseconds(3),
+    milliseconds(100),
 };
 // Long enough for anything held back to be settled.
 constexpr Clock::duration kForever = std::chrono::hours(1);
@@ -50,8 +68,15 @@ std::vector<Chunk> ChunksOf(const std::uint8_t* data, std::size_t size) {
   std::size_t i = 0;
   while (i < size) {
     const std::uint8_t header = data[i++];
-    const std::size_t length = std::min<std::size_t>((header & 0x1fu) + 1u, size - i);
-    chunks.push_back({kGaps[header >> 5], {reinterpret_cast<const char*>(data + i), length}});
+    std::size_t length = (header & 0x0fu) + 1u;
+    if (length == 16) {
+      if (size - i < 2) break;
+      length = (data[i] | (std::size_t{data[i + 1]} << 8)) + 1u;
+      i += 2;
+    }
+    length = std::min(length, size - i);
+    if (length == 0) break;
+    chunks.push_back({kGaps[header >> 4], {reinterpret_cast<const char*>(data + i), length}});
     i += length;
   }
   return chunks;
@@ -76,14 +101,18 @@ void CheckEvents(const std::vector<InputEvent>& events) {
   }
 }
 
-// Wakes the decoder at each deadline up to `now`, as the host's poll timeout does.
-void WakeUntil(InputDecoder& decoder, Clock::time_point now, std::vector<InputEvent>& out) {
+// Wakes the decoder at each deadline up to `now`, as the host's poll timeout does; returns
+// whether any fell due.
+bool WakeUntil(InputDecoder& decoder, Clock::time_point now, std::vector<InputEvent>& out) {
+  bool due = false;
   while (auto deadline = decoder.deadline()) {
-    if (*deadline > now) return;
+    if (*deadline > now) break;
+    due = true;
     decoder.expire(*deadline, out);
     const auto next = decoder.deadline();
     Require(!next || *next > *deadline, "an expired deadline is still due");
   }
+  return due;
 }
 
 std::vector<InputEvent> AllAtOnce(std::string_view bytes, Clock::time_point start,
@@ -100,24 +129,36 @@ std::vector<InputEvent> AllAtOnce(std::string_view bytes, Clock::time_point star
   return events;
 }
 
+// As the host sees it: reads arriving apart in time, the answers to the start-up questions
+// awaited or not. Returns the events; `settledByTime` says whether any deadline fell due
+// before the input ended.
+std::vector<InputEvent> Timed(const std::vector<Chunk>& chunks, Clock::time_point start,
+                              bool awaitingAnswers, bool& settledByTime) {
+  InputDecoder decoder;
+  if (awaitingAnswers) decoder.awaitReplies(start + std::chrono::seconds(3));
+  std::vector<InputEvent> timed;
+  Clock::time_point now = start;
+  settledByTime = false;
+  for (const Chunk& chunk : chunks) {
+    now += chunk.gap;
+    settledByTime = WakeUntil(decoder, now, timed) || settledByTime;
+    decoder.feed(chunk.bytes, now, timed);
+    Require(decoder.heldBytes() <= ControlSequence::kLongest, "more input held than a sequence");
+    const auto deadline = decoder.deadline();
+    Require(!deadline || (*deadline > now && *deadline <= now + kSequence),
+            "a deadline outside a sequence's timeout");
+  }
+  WakeUntil(decoder, now + kForever, timed);
+  Require(!decoder.deadline(), "input still held back after its time ran out");
+  CheckEvents(timed);
+  return timed;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<Chunk> chunks = ChunksOf(data, size);
   const Clock::time_point start = Clock::time_point{} + std::chrono::hours(24);
-
-  // As the host sees it: chunks arriving apart in time.
-  InputDecoder decoder;
-  std::vector<InputEvent> timed;
-  Clock::time_point now = start;
-  for (const Chunk& chunk : chunks) {
-    now += chunk.gap;
-    WakeUntil(decoder, now, timed);
-    decoder.feed(chunk.bytes, now, timed);
-  }
-  WakeUntil(decoder, now + kForever, timed);
-  Require(!decoder.deadline(), "input still held back after its time ran out");
-  CheckEvents(timed);
 
   // Bytes that arrive in the same moment mean the same however the reads split them.
   std::string joined;
@@ -126,5 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<InputEvent> split = AllAtOnce(joined, start, chunks);
   CheckEvents(whole);
   Require(whole == split, "where a read ends changed what the bytes mean");
+
+  for (const bool awaitingAnswers : {false, true}) {
+    bool settledByTime = false;
+    const std::vector<InputEvent> timed = Timed(chunks, start, awaitingAnswers, settledByTime);
+    // Time changes what bytes mean only where the decoder said it would: at a deadline.
+    if (!settledByTime)
+      Require(timed == whole, "a pause in which nothing fell due changed what the bytes mean");
+  }
   return 0;
 }

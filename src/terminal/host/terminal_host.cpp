@@ -25,6 +25,8 @@ constexpr std::uint8_t kCtrlZ = 26;
 // holds what the program has not read; a program that never asks the driver is then
 // waited for as usual.
 constexpr int kUnseenReturns = 2;
+// How long after the start-up questions their answers may still come.
+constexpr std::chrono::seconds kLateAnswers{3};
 
 timespec TimeoutUntil(TerminalHost::Clock::time_point deadline,
                       TerminalHost::Clock::time_point now) {
@@ -70,6 +72,9 @@ std::string TerminalHost::ask(std::string_view query) {
   std::string replies = AskTerminal(tty_, signals_, query);
   if (const auto signal = signals_.endRequest()) endBySignal(*signal);
   typedBefore_ += replies;
+  // The rest of the answers may still be on their way over a slow link (the bytes read so
+  // far end the wait where they hold the last one).
+  decoder_.awaitReplies(Clock::now() + kLateAnswers);
   return replies;
 }
 

@@ -7,15 +7,38 @@ namespace zz::terminal {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kBel = 0x07;
 constexpr pc::KeyStroke kEscKey{27, 0};
 
-bool IsFinal(char c) {
-  return c >= 0x40 && c <= 0x7E;
+// The C1 controls that begin something (as 8-bit bytes or code points).
+constexpr char32_t kC1Dcs = 0x90;
+constexpr char32_t kC1Sos = 0x98;
+constexpr char32_t kC1Csi = 0x9B;
+constexpr char32_t kC1St = 0x9C;
+constexpr char32_t kC1Osc = 0x9D;
+constexpr char32_t kC1Pm = 0x9E;
+constexpr char32_t kC1Apc = 0x9F;
+constexpr char32_t kC1Ss3 = 0x8F;
+
+bool IsC1(char32_t c) {
+  return c >= 0x80 && c <= 0x9F;
+}
+
+bool IsContinuation(std::uint8_t byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 character a byte begins; 0 for a byte that begins none.
+int Utf8Length(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
 }
 
 // The introducers of control strings after Esc: DCS, OSC, APC, PM, SOS.
-bool IntroducesControlString(char c) {
+bool IntroducesControlString(std::uint8_t c) {
   return c == 'P' || c == ']' || c == '_' || c == '^' || c == 'X';
 }
 
@@ -26,72 +49,10 @@ bool IntroducesControlString(char c) {
 // (kitty's graphics reply begins with 'G') may begin with any printable but a blank, and so
 // may the PM and SOS strings that nothing sends. A control key, Esc, DEL or a byte above
 // ASCII never begins one.
-bool ContinuesControlString(char introducer, char next) {
+bool ContinuesControlString(char introducer, std::uint8_t next) {
   if (next <= ' ' || next > '~') return false;
   if (introducer == 'P' || introducer == ']') return next <= '?';
   return true;
-}
-
-// The parts of a control sequence after its introducer (CSI or SS3): a private leader,
-// numeric parameters (-1 where one is left out), whether intermediate bytes came, and the
-// final byte.
-struct Sequence {
-  char leader = 0;
-  std::vector<int> parameters;
-  bool intermediates = false;
-  char final = 0;
-};
-
-enum class Split { kComplete, kIncomplete, kBroken };
-enum class Introducer { kCsi, kSs3 };
-
-// Splits the sequence whose parameters start at s[from]. kComplete sets `length` to the
-// bytes through the final one; kBroken to those before the byte that broke it off, which
-// is read anew; kIncomplete means s ends first. SS3 sequences have no leader, colons or
-// intermediates. rxvt's Shift forms end in '$' (CSI 2 $), where a mode report goes on to
-// its 'y' (CSI ? n ; m $ y); which one it is shows in the next byte, which comes in the same
-// moment, so a '$' at the end is incomplete until the time is `settled`.
-Split SplitSequence(std::string_view s, std::size_t from, Introducer introducer, bool settled,
-                    Sequence& seq, std::size_t& length) {
-  const bool csi = introducer == Introducer::kCsi;
-  std::size_t i = from;
-  if (csi && i < s.size() && s[i] >= '<' && s[i] <= '?') seq.leader = s[i++];
-  int current = -1;
-  bool anyParameter = false;
-  for (;; ++i) {
-    if (i >= s.size()) return Split::kIncomplete;
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      current = (current < 0 ? 0 : current) * 10 + (c - '0');
-      if (current > 1000000) current = 1000000;
-      anyParameter = true;
-    } else if (c == ';' || (csi && c == ':')) {
-      seq.parameters.push_back(current);
-      current = -1;
-      anyParameter = true;
-    } else if (csi && c == '$') {
-      if (i + 1 >= s.size() && !settled) return Split::kIncomplete;
-      if (i + 1 < s.size() && s[i + 1] == 'y') {
-        seq.intermediates = true;
-        seq.final = 'y';
-        ++i;
-      } else {
-        seq.final = c;
-      }
-      break;
-    } else if (csi && c >= 0x20 && c <= 0x3F) {
-      seq.intermediates = true;
-    } else if (IsFinal(c)) {
-      seq.final = c;
-      break;
-    } else {
-      length = i;
-      return Split::kBroken;
-    }
-  }
-  if (anyParameter) seq.parameters.push_back(current);
-  length = i + 1;
-  return Split::kComplete;
 }
 
 void AddKey(std::optional<pc::KeyStroke> key, std::vector<InputEvent>& out) {
@@ -99,7 +60,7 @@ void AddKey(std::optional<pc::KeyStroke> key, std::vector<InputEvent>& out) {
 }
 
 // SGR mouse report: CSI < button ; column ; row M (press or motion) or m (release).
-void AddSgrMouse(const std::vector<int>& p, char final, std::vector<InputEvent>& out) {
+void AddSgrMouse(std::span<const int> p, char final, std::vector<InputEvent>& out) {
   if (p.size() < 3 || p[0] < 0 || p[1] < 1 || p[2] < 1) return;
   const int code = p[0];
   if ((code & 128) != 0) return;  // extra buttons
@@ -129,167 +90,297 @@ void AddSgrMouse(const std::vector<int>& p, char final, std::vector<InputEvent>&
 void InputDecoder::feed(std::string_view bytes, Clock::time_point now,
                         std::vector<InputEvent>& out) {
   expire(now, out);
-  // Bytes held from before are joined by the new ones where they are kept; otherwise the
-  // new ones are read where they lie.
-  const bool joined = !held_.empty();
-  if (joined) held_.append(bytes);
-  const std::string_view s = joined ? std::string_view(held_) : bytes;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto byte = static_cast<std::uint8_t>(s[i]);
-    std::size_t length = 1;
-    Parse result = Parse::kDone;
-    if (byte == 0x1B) {
-      result = parseEscape(s.substr(i), length, out);
-    } else if (byte >= 0x80) {
-      result = parseUtf8(s.substr(i), length, out);
-    } else {
-      AddKey(KeyOfByte(byte), out);
-    }
-    if (result == Parse::kNeedMore) {
-      if (joined) {
-        held_.erase(0, i);
-      } else {
-        held_.assign(s.substr(i));
-      }
-      heldSince_ = now;
-      return;
-    }
-    i += length;
-  }
-  held_.clear();
+  if (bytes.empty()) return;
+  for (const char c : bytes) step(static_cast<std::uint8_t>(c), out);
+  since_ = now;
 }
 
 void InputDecoder::expire(Clock::time_point now, std::vector<InputEvent>& out) {
-  if (held_.empty() || now < heldSince_ + kEscapeTimeout) return;
-  // An Esc that nothing followed is the key. So is an Esc followed only by '[', 'O' or a
-  // control string's introducer: a multiplexer passes Esc glued to the key typed after it,
-  // and a terminal sends the whole of a sequence in one moment. The start of anything
-  // longer is dropped, since what came of it may be the half of a reply.
-  if (held_.size() <= 2 && held_[0] == kEsc) {
-    out.push_back(KeyEvent(kEscKey));
-    if (held_.size() == 2) AddKey(KeyOfByte(static_cast<std::uint8_t>(held_[1])), out);
-  } else if (held_.starts_with("\x1b[") && held_.ends_with('$')) {
-    settling_ = true;
-    std::size_t length = 0;
-    parseCsi(held_, length, out);
-    settling_ = false;
+  for (auto due = deadline(); due && now >= *due; due = deadline()) {
+    const State was = state_;
+    state_ = State::kGround;
+    switch (was) {
+      case State::kEsc:
+        out.push_back(KeyEvent(kEscKey));
+        break;
+      case State::kIntroducer:
+        typeEscAnd(introducer_, out);
+        break;
+      case State::kSequence:
+        // Esc and '[' or 'O' alone are those keys: a multiplexer passes Esc glued to the key
+        // typed after it. rxvt's Shift forms end in a '$' that nothing followed. Anything
+        // else unfinished is dropped whole: it may be the start of a reply.
+        if (sequence_.empty() && typedIfAlone_) {
+          typeEscAnd(sequence_.kind() == ControlSequence::Kind::kCsi ? '[' : 'O', out);
+        } else if (sequence_.awaitsDollar()) {
+          sequence_.endAtDollar();
+          endSequence(out);
+        }
+        break;
+      case State::kStringEsc:
+        // No byte came with the Esc: it was the string's terminator (rxvt-unicode ends its
+        // colour reports with a lone Esc), unless the rest of an ST comes late.
+        state_ = State::kStringEnded;
+        break;
+      default:
+        break;  // dropped whole
+    }
   }
-  held_.clear();
 }
 
 std::optional<InputDecoder::Clock::time_point> InputDecoder::deadline() const {
-  if (held_.empty()) return std::nullopt;
-  return heldSince_ + kEscapeTimeout;
+  switch (state_) {
+    case State::kGround:
+      return std::nullopt;
+    case State::kEsc:
+    case State::kIntroducer:
+      return since_ + escapeTimeout();
+    case State::kStringEsc:
+      return since_ + kEscapeTimeout;
+    case State::kSequence:
+      if (sequence_.empty() && typedIfAlone_) return since_ + escapeTimeout();
+      if (sequence_.awaitsDollar()) return since_ + kEscapeTimeout;
+      return since_ + kSequenceTimeout;
+    case State::kStringEnded:
+      // Measured from the Esc, which is where since_ stays.
+      return since_ + kSequenceTimeout;
+    default:
+      return since_ + kSequenceTimeout;
+  }
 }
 
-InputDecoder::Parse InputDecoder::parseEscape(std::string_view s, std::size_t& length,
-                                              std::vector<InputEvent>& out) {
-  if (s.size() < 2) return Parse::kNeedMore;
-  const char c = s[1];
-  if (c == '[') return parseCsi(s, length, out);
-  if (c == 'O') return parseSs3(s, length, out);
-  // An introducer alone may be the start of a reply; what follows it in the same moment
-  // tells (see expire() for when nothing does).
-  if (IntroducesControlString(c)) {
-    if (s.size() < 3) return Parse::kNeedMore;
-    if (ContinuesControlString(c, s[2])) return parseControlString(s, length);
-  }
-  // Esc followed by a byte that begins no sequence: no screen gives Alt a meaning, and
-  // tmux and GNU screen pass an Esc glued to the next key (ESC y, ESC ESC O C), so it is
-  // Esc, and the byte after it is read anew as whatever it begins.
-  length = 1;
-  out.push_back(KeyEvent(kEscKey));
-  return Parse::kDone;
+InputDecoder::Clock::duration InputDecoder::escapeTimeout() const {
+  if (repliesUntil_ && since_ < *repliesUntil_) return kSequenceTimeout;
+  return kEscapeTimeout;
 }
 
-InputDecoder::Parse InputDecoder::parseCsi(std::string_view s, std::size_t& length,
-                                           std::vector<InputEvent>& out) {
-  if (s.size() < 3) return Parse::kNeedMore;
-  if (s[2] == '[') {  // the Linux console's F1 to F5
-    if (s.size() < 4) return Parse::kNeedMore;
-    length = 4;
-    AddKey(KeyOfLinuxFunction(s[3]), out);
-    return Parse::kDone;
+void InputDecoder::step(std::uint8_t byte, std::vector<InputEvent>& out) {
+  switch (state_) {
+    case State::kGround:
+      stepGround(byte, out);
+      return;
+    case State::kEsc:
+      if (byte == '[' || byte == 'O') {
+        beginSequence(byte == '[' ? ControlSequence::Kind::kCsi : ControlSequence::Kind::kSs3,
+                      true);
+      } else if (IntroducesControlString(byte)) {
+        // An introducer alone may be the start of a reply; the byte after it tells.
+        state_ = State::kIntroducer;
+        introducer_ = static_cast<char>(byte);
+      } else {
+        // Esc followed by a byte that begins no sequence: no screen gives Alt a meaning, and
+        // tmux and GNU screen pass an Esc glued to the next key (ESC y, ESC ESC O C), so it
+        // is Esc, and the byte after it is read anew as whatever it begins.
+        out.push_back(KeyEvent(kEscKey));
+        state_ = State::kGround;
+        stepGround(byte, out);
+      }
+      return;
+    case State::kIntroducer:
+      if (ContinuesControlString(introducer_, byte)) {
+        beginString(introducer_ == ']');
+      } else {
+        typeEscAnd(introducer_, out);
+        state_ = State::kGround;
+        stepGround(byte, out);
+      }
+      return;
+    case State::kSequence:
+      stepSequence(byte, out);
+      return;
+    case State::kLinuxFunction:
+      state_ = State::kGround;
+      AddKey(KeyOfLinuxFunction(static_cast<char>(byte)), out);
+      return;
+    case State::kX10Mouse:
+      x10_[x10Count_++] = byte;
+      if (x10Count_ == 3) endX10Mouse(out);
+      return;
+    case State::kUtf8:
+      if (!IsContinuation(byte)) {
+        // Cut short: drop it, read the interrupting byte anew.
+        state_ = State::kGround;
+        stepGround(byte, out);
+        return;
+      }
+      utf8_ = (utf8_ << 6) | (byte & 0x3Fu);
+      if (--utf8Missing_ == 0) endUtf8(out);
+      return;
+    case State::kString:
+      stepString(byte);
+      return;
+    case State::kStringEsc:
+      stepStringEsc(byte);
+      return;
+    case State::kStringEnded:
+      state_ = State::kGround;
+      if (byte != '\\') stepGround(byte, out);
+      return;
   }
-  Sequence seq;
-  const Split split = SplitSequence(s, 2, Introducer::kCsi, settling_, seq, length);
-  if (split == Split::kIncomplete) return Parse::kNeedMore;
-  // Broken off: what came so far is dropped; sequences with intermediates (a mode report
-  // among them) are no keys.
-  if (split == Split::kBroken || seq.intermediates) return Parse::kDone;
-  if (seq.leader == '<' && (seq.final == 'M' || seq.final == 'm')) {
-    AddSgrMouse(seq.parameters, seq.final, out);
-    return Parse::kDone;
+}
+
+void InputDecoder::stepGround(std::uint8_t byte, std::vector<InputEvent>& out) {
+  if (byte == kEsc) {
+    state_ = State::kEsc;
+  } else if (byte < 0x80) {
+    AddKey(KeyOfByte(byte), out);
+  } else if (IsC1(byte)) {
+    control(byte);  // never the continuation of a character here
+  } else if (const int length = Utf8Length(byte); length > 0) {
+    state_ = State::kUtf8;
+    utf8_ = byte & (0x7Fu >> length);
+    utf8Length_ = length;
+    utf8Missing_ = length - 1;
   }
-  if (seq.leader == 0 && seq.final == 'M' && seq.parameters.empty())
-    return parseX10Mouse(s, length, out);
-  if (auto key = KeyOfCsi({seq.leader, seq.parameters, seq.final})) {
+  // Other bytes begin no character: dropped.
+}
+
+void InputDecoder::stepSequence(std::uint8_t byte, std::vector<InputEvent>& out) {
+  if (sequence_.empty() && sequence_.kind() == ControlSequence::Kind::kCsi && byte == '[') {
+    state_ = State::kLinuxFunction;  // the Linux console's F1 to F5: ESC [ [ A to E
+    return;
+  }
+  const bool alone = sequence_.empty() && typedIfAlone_;
+  switch (sequence_.add(static_cast<char>(byte))) {
+    case ControlSequence::Step::kMore:
+      return;
+    case ControlSequence::Step::kFinal:
+      endSequence(out);
+      return;
+    case ControlSequence::Step::kEndedBefore:
+      endSequence(out);
+      break;
+    case ControlSequence::Step::kBroken:
+      // Esc and the introducer before a byte that begins no sequence are those keys; a
+      // sequence broken off later is dropped, what came so far with it.
+      state_ = State::kGround;
+      if (alone) typeEscAnd(sequence_.kind() == ControlSequence::Kind::kCsi ? '[' : 'O', out);
+      break;
+  }
+  // The byte that ended the sequence without belonging to it is read anew.
+  if (state_ == State::kGround) stepGround(byte, out);
+}
+
+// A control string is a terminal's reply, never keys, and nothing in the program reads a
+// reply's body after the start-up query: only its end is looked for. It ends at ST (ESC \,
+// the 8-bit 0x9C or U+009C), at BEL for an OSC, and at an Esc that another Esc or a key's
+// sequence follows (see stepStringEsc).
+void InputDecoder::stepString(std::uint8_t byte) {
+  if (bodyUtf8Missing_ > 0) {
+    if (IsContinuation(byte)) {
+      --bodyUtf8Missing_;
+      if (bodyC1_ && byte == kC1St) state_ = State::kGround;
+      bodyC1_ = false;
+      return;
+    }
+    bodyUtf8Missing_ = 0;
+    bodyC1_ = false;
+  }
+  if ((osc_ && byte == kBel) || byte == kC1St) {
+    state_ = State::kGround;
+  } else if (byte == kEsc) {
+    state_ = State::kStringEsc;
+  } else if (const int length = Utf8Length(byte); length > 0) {
+    bodyUtf8Missing_ = length - 1;
+    bodyC1_ = byte == 0xC2;
+  }
+}
+
+// An Esc inside a control string is never the Esc key. With '\' it is ST. Followed by
+// another Esc, it ended the string: rxvt-unicode ends its colour reports with a lone Esc,
+// which the next reply's Esc follows. Followed by '[' or 'O', the string was cut off by a
+// key's sequence, which is read as one. Followed in the same moment by anything else, it is
+// part of the string, which goes on; alone, it ended the string (see expire()).
+void InputDecoder::stepStringEsc(std::uint8_t byte) {
+  if (byte == '\\') {
+    state_ = State::kGround;
+  } else if (byte == kEsc) {
+    state_ = State::kEsc;
+  } else if (byte == '[' || byte == 'O') {
+    beginSequence(byte == '[' ? ControlSequence::Kind::kCsi : ControlSequence::Kind::kSs3, false);
+  } else {
+    state_ = State::kString;
+    stepString(byte);
+  }
+}
+
+void InputDecoder::control(char32_t c) {
+  switch (c) {
+    case kC1Csi:
+      beginSequence(ControlSequence::Kind::kCsi, false);
+      break;
+    case kC1Ss3:
+      beginSequence(ControlSequence::Kind::kSs3, false);
+      break;
+    case kC1Dcs:
+    case kC1Sos:
+    case kC1Pm:
+    case kC1Apc:
+    case kC1Osc:
+      beginString(c == kC1Osc);
+      break;
+    default:
+      break;  // ST without a string, and the controls that begin nothing: no keys
+  }
+}
+
+void InputDecoder::beginSequence(ControlSequence::Kind kind, bool typedIfAlone) {
+  state_ = State::kSequence;
+  typedIfAlone_ = typedIfAlone;
+  sequence_.begin(kind);
+}
+
+void InputDecoder::beginString(bool osc) {
+  state_ = State::kString;
+  osc_ = osc;
+  bodyUtf8Missing_ = 0;
+  bodyC1_ = false;
+}
+
+// A complete sequence. Sequences with intermediates (a mode report among them), and those
+// longer than any key, are no keys.
+void InputDecoder::endSequence(std::vector<InputEvent>& out) {
+  state_ = State::kGround;
+  const ControlSequence& seq = sequence_;
+  if (seq.kind() == ControlSequence::Kind::kCsi && seq.leader() == '?' && seq.final() == 'c')
+    repliesUntil_.reset();  // the device attributes: the last answer has come
+  if (seq.intermediates() || seq.overlong()) return;
+  if (seq.kind() == ControlSequence::Kind::kSs3) {
+    if (auto key = KeyOfSs3(seq.parameters(), seq.final())) {
+      out.push_back(KeyEvent(*key));
+    } else {
+      addExtra("\x1bO", out);
+    }
+    return;
+  }
+  if (seq.leader() == '<' && (seq.final() == 'M' || seq.final() == 'm')) {
+    AddSgrMouse(seq.parameters(), seq.final(), out);
+    return;
+  }
+  if (seq.leader() == 0 && seq.final() == 'M' && seq.parameters().empty()) {
+    state_ = State::kX10Mouse;
+    x10Count_ = 0;
+    return;
+  }
+  if (auto key = KeyOfCsi({seq.leader(), seq.parameters(), seq.final()})) {
     out.push_back(KeyEvent(*key));
   } else {
-    addExtra(s.substr(0, length), out);
+    addExtra("\x1b[", out);
   }
-  return Parse::kDone;
-}
-
-InputDecoder::Parse InputDecoder::parseSs3(std::string_view s, std::size_t& length,
-                                           std::vector<InputEvent>& out) {
-  Sequence seq;
-  const Split split = SplitSequence(s, 2, Introducer::kSs3, settling_, seq, length);
-  if (split == Split::kIncomplete) return Parse::kNeedMore;
-  if (split == Split::kBroken) return Parse::kDone;
-  if (auto key = KeyOfSs3(seq.parameters, seq.final)) {
-    out.push_back(KeyEvent(*key));
-  } else {
-    addExtra(s.substr(0, length), out);
-  }
-  return Parse::kDone;
-}
-
-InputDecoder::Parse InputDecoder::parseControlString(std::string_view s, std::size_t& length) {
-  const bool osc = s[1] == ']';
-  for (std::size_t i = 2; i < s.size(); ++i) {
-    if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\') {
-      length = i + 2;
-      return Parse::kDone;
-    }
-    if (osc && s[i] == '\a') {
-      length = i + 1;
-      return Parse::kDone;
-    }
-    // rxvt-unicode ends its colour reports with a lone Esc, which the next reply's Esc
-    // follows: that Esc is the terminator.
-    if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == kEsc) {
-      length = i + 1;
-      return Parse::kDone;
-    }
-    // Esc and anything else but the terminator's backslash: the string was cut off there.
-    if (s[i] == kEsc && i + 1 < s.size()) {
-      length = i;
-      return Parse::kDone;
-    }
-  }
-  if (s.size() > kLongestControlString) {
-    length = s.size();
-    return Parse::kDone;
-  }
-  return Parse::kNeedMore;
 }
 
 // The old mouse report of terminals without the SGR form: CSI M and three bytes, each
 // 32 more than its value; a release names no button.
-InputDecoder::Parse InputDecoder::parseX10Mouse(std::string_view s, std::size_t& length,
-                                                std::vector<InputEvent>& out) {
-  if (s.size() < length + 3) return Parse::kNeedMore;
-  const int code = static_cast<std::uint8_t>(s[length]) - 32;
+void InputDecoder::endX10Mouse(std::vector<InputEvent>& out) {
+  state_ = State::kGround;
+  const int code = x10_[0] - 32;
   MouseReport r;
-  r.column = static_cast<std::uint8_t>(s[length + 1]) - 32;
-  r.row = static_cast<std::uint8_t>(s[length + 2]) - 32;
-  length += 3;
-  if (code < 0 || (code & 128) != 0 || r.column < 1 || r.row < 1) return Parse::kDone;
+  r.column = x10_[1] - 32;
+  r.row = x10_[2] - 32;
+  if (code < 0 || (code & 128) != 0 || r.column < 1 || r.row < 1) return;
   const auto button = static_cast<std::uint8_t>(code & 3);
   if ((code & 64) != 0) {
-    if (button > 1) return Parse::kDone;
+    if (button > 1) return;
     r.action = button == 0 ? MouseReport::Action::kWheelUp : MouseReport::Action::kWheelDown;
   } else if ((code & 32) != 0) {
     r.action = MouseReport::Action::kMotion;
@@ -302,43 +393,34 @@ InputDecoder::Parse InputDecoder::parseX10Mouse(std::string_view s, std::size_t&
     r.button = x10Button_ = button;
   }
   out.push_back(MouseEvent(r));
-  return Parse::kDone;
 }
 
-InputDecoder::Parse InputDecoder::parseUtf8(std::string_view s, std::size_t& length,
-                                            std::vector<InputEvent>& out) {
-  const auto lead = static_cast<std::uint8_t>(s[0]);
-  std::size_t n = 0;
-  char32_t c = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    n = 2;
-    c = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    n = 3;
-    c = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    n = 4;
-    c = lead & 0x07u;
-  } else {
-    length = 1;  // not the start of a character
-    return Parse::kDone;
+// A whole UTF-8 character: a C1 control (U+0080 to U+009F) as the 8-bit byte would be; a
+// character of the code page as its key; an overlong form, a surrogate or a character
+// outside the code page nothing.
+void InputDecoder::endUtf8(std::vector<InputEvent>& out) {
+  state_ = State::kGround;
+  const char32_t c = utf8_;
+  if ((utf8Length_ == 3 && c < 0x800) || (utf8Length_ == 4 && c < 0x10000) ||
+      (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+    return;
+  if (IsC1(c)) {
+    control(c);
+  } else if (auto byte = Cp437FromUnicode(c)) {
+    out.push_back(KeyEvent(pc::OrdinaryKey(*byte)));
   }
-  for (std::size_t k = 1; k < n; ++k) {
-    if (k >= s.size()) return Parse::kNeedMore;
-    const auto next = static_cast<std::uint8_t>(s[k]);
-    if ((next & 0xC0) != 0x80) {
-      length = k;  // cut short: drop it, read the interrupting byte anew
-      return Parse::kDone;
-    }
-    c = (c << 6) | (next & 0x3Fu);
-  }
-  length = n;
-  if (auto byte = Cp437FromUnicode(c)) out.push_back(KeyEvent(pc::OrdinaryKey(*byte)));
-  return Parse::kDone;
 }
 
-void InputDecoder::addExtra(std::string_view sequence, std::vector<InputEvent>& out) const {
-  if (auto hit = extraKeys_.find(std::string(sequence)); hit != extraKeys_.end())
+void InputDecoder::typeEscAnd(char introducer, std::vector<InputEvent>& out) const {
+  out.push_back(KeyEvent(kEscKey));
+  AddKey(KeyOfByte(static_cast<std::uint8_t>(introducer)), out);
+}
+
+void InputDecoder::addExtra(std::string_view introducer, std::vector<InputEvent>& out) const {
+  if (extraKeys_.empty()) return;
+  std::string sequence(introducer);
+  sequence += sequence_.text();
+  if (auto hit = extraKeys_.find(sequence); hit != extraKeys_.end())
     out.push_back(KeyEvent(hit->second));
 }
 

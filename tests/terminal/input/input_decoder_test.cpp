@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "support/printable.h"
+#include "terminal/input/decoded_events.h"
 #include "terminal/input/key_sequences.h"
 
 namespace zz::terminal {
@@ -15,35 +14,7 @@ using Clock = InputDecoder::Clock;
 
 const Clock::time_point t0{};
 
-InputEvent Key(std::uint8_t ch) {
-  return KeyEvent(pc::OrdinaryKey(ch));
-}
-InputEvent Scan(std::uint8_t scan) {
-  return KeyEvent(pc::ExtendedKey(scan));
-}
-InputEvent Mouse(MouseReport::Action action, std::uint8_t button, int column, int row) {
-  return MouseEvent({action, button, column, row});
-}
-constexpr auto kPress = MouseReport::Action::kPress;
-constexpr auto kRelease = MouseReport::Action::kRelease;
-constexpr auto kMotion = MouseReport::Action::kMotion;
-constexpr auto kWheelUp = MouseReport::Action::kWheelUp;
-constexpr auto kWheelDown = MouseReport::Action::kWheelDown;
-
 using testing::Printable;
-
-std::string Describe(const std::vector<InputEvent>& events) {
-  std::ostringstream s;
-  for (const auto& e : events) {
-    if (e.kind == InputEvent::Kind::kKey) {
-      s << "[key " << int{e.key.ch} << "/" << int{e.key.scan} << "]";
-    } else {
-      s << "[mouse " << static_cast<int>(e.mouse.action) << " b" << int{e.mouse.button} << " "
-        << e.mouse.column << "," << e.mouse.row << "]";
-    }
-  }
-  return s.str();
-}
 
 // Decodes the bytes as they arrive in one read, and again one byte at a time at the same
 // moment; both must mean the same. Time then passes, so a trailing Esc is settled.
@@ -51,14 +22,14 @@ std::vector<InputEvent> DecodeWhole(std::string_view bytes) {
   InputDecoder d;
   std::vector<InputEvent> out;
   d.feed(bytes, t0, out);
-  d.expire(t0 + 1s, out);
+  d.expire(t0 + 1h, out);
   return out;
 }
 std::vector<InputEvent> DecodeBytewise(std::string_view bytes) {
   InputDecoder d;
   std::vector<InputEvent> out;
   for (char c : bytes) d.feed(std::string_view(&c, 1), t0, out);
-  d.expire(t0 + 1s, out);
+  d.expire(t0 + 1h, out);
   return out;
 }
 
@@ -305,6 +276,57 @@ TEST(InputDecoder, EscGluedToTheNextKeyIsEscThenTheKey) {
       // Esc and then '[' or 'O' alone: nothing came to make a sequence of them.
       {"tmux Esc, O (Oops)", "\x1bO", {Key(27), Key('O')}},
       {"tmux Esc, [", "\x1b[", {Key(27), Key('[')}},
+      // Or followed by a byte that begins no sequence after them.
+      {"Esc, [, Enter", "\x1b[\r", {Key(27), Key('['), Key(13)}},
+      {"Esc, O, Space", "\x1bO ", {Key(27), Key('O'), Key(' ')}},
+      {"Esc, [, Up", "\x1b[\x1b[A", {Key(27), Key('['), Scan(72)}},
+  });
+}
+
+// The C1 controls, as 8-bit bytes (0x80 to 0x9F) and as their UTF-8 characters (C2 80 to
+// C2 9F), begin what their 7-bit forms begin: a terminal set to send 8-bit controls sends
+// its replies so. What they begin is no key, and the controls themselves are none.
+TEST(InputDecoder, C1ControlsInEitherFormAreNoKeys) {
+  RunTable({
+      {"device attributes, 8-bit CSI", "\x9b?64;1;2c", {}},
+      {"device attributes, CSI as UTF-8", "\xc2\x9b?64;1;2c", {}},
+      {"secondary device attributes, 8-bit CSI", "\x9b>41;380;0c", {}},
+      {"XTVERSION reply, 8-bit DCS and ST", "\x90>|xterm(380)\x9ck", {Key('k')}},
+      {"XTVERSION reply, DCS and ST as UTF-8", "\xc2\x90>|xterm(380)\xc2\x9ck", {Key('k')}},
+      {"8-bit DCS ended by ESC \\", "\x90>|tmux 3.3a\x1b\\k", {Key('k')}},
+      {"OSC colour, 8-bit OSC, BEL", std::string("\x9d") + "4;1;rgb:cd/00/00\x07z", {Key('z')}},
+      {"OSC colour, OSC and ST as UTF-8",
+       std::string("\xc2\x9d") + "11;rgb:0/0/0\xc2\x9cz",
+       {Key('z')}},
+      {"APC, 8-bit", "\x9fGi=1;OK\x9c", {}},
+      {"8-bit SOS and PM", "\x98pqr\x9c\x9estu\x9c", {}},
+      {"an unfinished 8-bit CSI", std::string("\x9b") + "1;2", {}},
+      {"8-bit CSI alone", "\x9b", {}},
+      {"ST alone and controls that begin nothing", "\x9c\x84\xc2\x85\x8ez", {Key('z')}},
+      // The key forms stay keys.
+      {"Up, 8-bit CSI", std::string("\x9b") + "A", {Scan(72)}},
+      {"F1, SS3 as UTF-8", "\xc2\x8fP", {Scan(59)}},
+      // 0x9C inside a character is no terminator: U+00DC is C3 9C.
+      {"U+00DC typed", "\xc3\x9c", {Key(0x9a)}},
+      {"U+00DC inside an OSC", std::string("\x1b]2;\xc3\x9c") + "5\x07z", {Key('z')}},
+      {"an overlong form is nothing", std::string("\xe0\x81\x81\xe0\x82\x9b") + "A", {Key('A')}},
+  });
+}
+
+// An Esc inside a control string is never the Esc key: with '\\' it is ST, with a key's
+// sequence ('[' or 'O') it cut the string off, and with anything else in the same moment it
+// is part of the string, which goes on to its terminator.
+TEST(InputDecoder, EscInsideAControlStringIsNoKey) {
+  RunTable({
+      {"Esc and a letter inside an OSC", "\x1b]11;rgb:00\x1bq00/0000\x07z", {Key('z')}},
+      {"Esc and a digit inside a DCS", std::string("\x1bP1$r\x1b") + "5m\x1b\\z", {Key('z')}},
+      {"Esc and P inside a DCS", "\x1bP1$r\x1bP0m\x1b\\", {}},
+      {"Esc and ] inside an OSC", "\x1b]4;1;\x1b]4;2;rgb:0/0/0\x07", {}},
+      {"Esc and Space inside an APC", "\x1b_Gi=1\x1b OK\x1b\\y", {Key('y')}},
+      {"an OSC cut off by a key's sequence", "\x1b]11;rgb:00\x1b[A", {Scan(72)}},
+      {"an OSC cut off by Esc and [ alone", "\x1b]11;rgb:00\x1b[", {}},
+      {"an OSC cut off by Esc, O and Enter", "\x1b]11;rgb:00\x1bO\r", {Key(13)}},
+      {"a lone Esc at the end of an OSC", "\x1b]11;rgb:00\x1b", {}},
   });
 }
 
@@ -324,7 +346,7 @@ TEST(InputDecoder, WhatMayBeAReplyStaysOne) {
   InputDecoder d;
   std::vector<InputEvent> out;
   d.feed("\x1b]11;rgb:00", t0, out);
-  d.expire(t0 + 1s, out);
+  d.expire(t0 + 1h, out);
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(d.deadline().has_value());
 }
