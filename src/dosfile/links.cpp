@@ -96,9 +96,9 @@ int Walk(const std::string& path, Entry& entry) {
   }
 }
 
-int OpenWalked(const Entry& entry, int flags, struct stat& opened) {
+int OpenWalked(const Entry& entry, int access, struct stat& opened) {
   const int fd = openat(entry.directory.get(), entry.name.c_str(),
-                        flags | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                        (access & O_ACCMODE) | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   // The walk holds the file it looked at, so no other file can have its number meanwhile.
   if (fstat(fd, &opened) != 0 || opened.st_dev != entry.status.st_dev ||

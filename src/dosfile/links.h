@@ -45,12 +45,13 @@ struct Entry {
 // slash ends at its directory, as "name/." would.
 int Walk(const std::string& path, Entry& entry);
 
-// Opens the entry a walk found (it must exist) with `flags`, O_NOFOLLOW, O_NOCTTY,
-// O_NONBLOCK and O_CLOEXEC, and only if it is still the file the walk looked at. Returns
-// the descriptor with its status in `opened`, or -1 with errno: ELOOP when a link has
-// taken the name, ESTALE when another file has, so that the caller walks again; or the
-// errno of the open.
-int OpenWalked(const Entry& entry, int flags, struct stat& opened);
+// Opens the entry a walk found (it must exist) for `access` (O_RDONLY, O_WRONLY or O_RDWR;
+// nothing that acts at the open, such as O_TRUNC, since the check comes after it), with
+// O_NOFOLLOW, O_NOCTTY, O_NONBLOCK and O_CLOEXEC, and only if it is still the file the
+// walk looked at. Returns the descriptor with its status in `opened`, or -1 with errno:
+// ELOOP when a link has taken the name, ESTALE when another file has, so that the caller
+// walks again; or the errno of the open.
+int OpenWalked(const Entry& entry, int access, struct stat& opened);
 
 // How often an operation walks again when the name changes under it before it gives up.
 inline constexpr int kWalkAttempts = 40;
