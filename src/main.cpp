@@ -4,12 +4,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "command_line.h"
 #include "core/program.h"
 #include "flow/run.h"
+#include "stack_limit.h"
 #include "pc/machine.h"
 #include "terminal/host/terminal_host.h"
 #include "terminal/tty/capabilities.h"
@@ -49,18 +51,21 @@ int Run() {
     facts.answeredSynchronizedOutput = terminal::AnswersSynchronizedOutput(typed);
     capabilities = terminal::DecideCapabilities(facts);
   }
-  terminal::TerminalHost host(tty, signals, capabilities, std::move(facts.keys));
-  host.typedBefore(std::move(typed));
-  pc::Machine machine(
-      host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth, capabilities.output.palette)));
-  host.attach(machine);
-  if (!host.open()) {
+  // The host (its frame buffers and input tables), the machine and the program live on
+  // the heap: together they are over 100 KB, more than a small stack limit leaves.
+  auto host = std::make_unique<terminal::TerminalHost>(tty, signals, capabilities,
+                                                       std::move(facts.keys));
+  host->typedBefore(std::move(typed));
+  auto machine = std::make_unique<pc::Machine>(
+      *host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth, capabilities.output.palette)));
+  host->attach(*machine);
+  if (!host->open()) {
     std::fputs("zurazore: cannot set up the terminal\n", stderr);
     return kNoTerminalStatus;
   }
-  core::Program program(machine);
-  const int status = flow::RunProgram(program);
-  host.close();
+  auto program = std::make_unique<core::Program>(*machine);
+  const int status = flow::RunProgram(*program);
+  host->close();
   return status;
 }
 
@@ -87,6 +92,15 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("zurazore: standard input and output must be a terminal\n", stderr);
+    return kNoTerminalStatus;
+  }
+  if (!zz::terminal::SameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
+    std::fputs("zurazore: standard input and output must be the same terminal\n", stderr);
+    return kNoTerminalStatus;
+  }
+  if (const rlim_t needed = zz::EnsureStack(argv, environ); needed != 0) {
+    std::fprintf(stderr, "zurazore: the stack size limit (ulimit -s) is too small: it needs %lu KiB\n",
+                 static_cast<unsigned long>((needed + 1023) / 1024));
     return kNoTerminalStatus;
   }
   return Run();
