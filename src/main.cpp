@@ -11,8 +11,8 @@
 #include "command_line.h"
 #include "core/program.h"
 #include "flow/run.h"
-#include "stack_limit.h"
 #include "pc/machine.h"
+#include "stack_limit.h"
 #include "terminal/host/terminal_host.h"
 #include "terminal/tty/capabilities.h"
 #include "terminal/tty/terminal_probe.h"
@@ -53,8 +53,8 @@ int Run() {
   }
   // The host (its frame buffers and input tables), the machine and the program live on
   // the heap: together they are over 100 KB, more than a small stack limit leaves.
-  auto host = std::make_unique<terminal::TerminalHost>(tty, signals, capabilities,
-                                                       std::move(facts.keys));
+  auto host =
+      std::make_unique<terminal::TerminalHost>(tty, signals, capabilities, std::move(facts.keys));
   host->typedBefore(std::move(typed));
   auto machine = std::make_unique<pc::Machine>(
       *host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth, capabilities.output.palette)));
@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
     return kNoTerminalStatus;
   }
   if (const rlim_t needed = zz::EnsureStack(argv, environ); needed != 0) {
-    std::fprintf(stderr, "zurazore: the stack size limit (ulimit -s) is too small: it needs %lu KiB\n",
+    std::fprintf(stderr,
+                 "zurazore: the stack size limit (ulimit -s) is too small: it needs %lu KiB\n",
                  static_cast<unsigned long>((needed + 1023) / 1024));
     return kNoTerminalStatus;
   }

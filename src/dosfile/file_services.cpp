@@ -165,8 +165,7 @@ void FileServices::CreateFile(std::string_view name) {
       const int err = errno;
       if (err == ELOOP || err == ESTALE || err == EEXIST) continue;
       const int number = SystemErrorForErrno(err);
-      return Record(number == kAccessDenied ? posix::CreateRefusal(dir, entry.name) : number,
-                    err);
+      return Record(number == kAccessDenied ? posix::CreateRefusal(dir, entry.name) : number, err);
     }
     // The checks again on what was opened, in case its mode changed meanwhile.
     int number = kNoError;

@@ -81,8 +81,7 @@ void FileServices::ReplaceFile(std::string_view name, std::string_view content) 
     if (!fd.open() && errno != EEXIST) {
       const int err = errno;
       const int number = SystemErrorForErrno(err);
-      return Record(number == kAccessDenied ? posix::CreateRefusal(dir, target.name) : number,
-                    err);
+      return Record(number == kAccessDenied ? posix::CreateRefusal(dir, target.name) : number, err);
     }
   }
   if (!fd.open()) return Record(kAccessDenied, EEXIST);

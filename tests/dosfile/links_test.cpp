@@ -275,9 +275,9 @@ TEST_F(LinkWalkTest, TheOpenRefusesWhatTookTheWalkedFilesPlace) {
     int err;
   };
   const Swap swaps[] = {
-      {"a link", [](const std::string& at) { ASSERT_EQ(symlink("VICTIM", at.c_str()), 0); },
-       ELOOP},
-      {"another file", [this](const std::string& at) { ASSERT_EQ(link(Path("OTHER").c_str(), at.c_str()), 0); },
+      {"a link", [](const std::string& at) { ASSERT_EQ(symlink("VICTIM", at.c_str()), 0); }, ELOOP},
+      {"another file",
+       [this](const std::string& at) { ASSERT_EQ(link(Path("OTHER").c_str(), at.c_str()), 0); },
        ESTALE},
   };
   for (const Swap& swap : swaps) {

@@ -57,7 +57,8 @@ TEST_F(StaleTemporariesTest, NextSaveRemovesOnlyItsOwnOldOnes) {
       {".QZ0.CFG.zz-save-4711-039418205736.bak", Planted::kFile, 60 * kMinute, false},
       {"QZ0.CFG.zz-save-4711-039418205736", Planted::kFile, 60 * kMinute, false},
       {".QZ1.CFG.zz-save-4711-039418205736", Planted::kFile, 60 * kMinute, false},  // another's
-      {".qz0.cfg.zz-save-4711-039418205736", Planted::kFile, 60 * kMinute, false},  // spelt otherwise
+      {".qz0.cfg.zz-save-4711-039418205736", Planted::kFile, 60 * kMinute,
+       false},  // spelt otherwise
       // The right shape, but no file a save left.
       {".QZ0.CFG.zz-save-4711-100000000001", Planted::kLink, 60 * kMinute, false},
       {".QZ0.CFG.zz-save-4711-100000000002", Planted::kDirectory, 60 * kMinute, false},
@@ -110,8 +111,8 @@ TEST_F(StaleTemporariesTest, TheShapeIsTheOneTheSaveMakes) {
     EXPECT_EQ(made.find('/'), std::string::npos) << made;
     EXPECT_TRUE(temporary::IsNameFor(made, name)) << made;
     EXPECT_FALSE(temporary::IsNameFor(made, "QZ9.CFG"));
-    EXPECT_TRUE(made.starts_with("." + name.substr(0, 40) + ".zz-save-" +
-                                 std::to_string(getpid()) + "-"))
+    EXPECT_TRUE(
+        made.starts_with("." + name.substr(0, 40) + ".zz-save-" + std::to_string(getpid()) + "-"))
         << made;
     EXPECT_NE(temporary::NameFor(name), made) << "each name is fresh";
   }

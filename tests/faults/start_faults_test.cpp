@@ -135,10 +135,10 @@ TEST(StartFaults, ASmallStackLimitRunsEveryScreenOrIsRefusedWithAMessage) {
       const char* keys;
       const char* shows;
     } steps[] = {
-        {"", "Select Option"},          {"Y", "QZ0.CFG Color Selector"},
-        {"\x1b", "Save QZ0.CFG"},       {"Y", "Select Option"},
-        {"P", "QZ Color Gallery"},      {"P", "keys to change palette"},
-        {"x\x1b", "QZ Color Gallery"},  {"\x1b", "Select Option"},
+        {"", "Select Option"},         {"Y", "QZ0.CFG Color Selector"},
+        {"\x1b", "Save QZ0.CFG"},      {"Y", "Select Option"},
+        {"P", "QZ Color Gallery"},     {"P", "keys to change palette"},
+        {"x\x1b", "QZ Color Gallery"}, {"\x1b", "Select Option"},
     };
     for (const auto& step : steps) {
       ASSERT_TRUE(session.type(step.keys));
