@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/program.h"
 #include "flow/run.h"
 #include "pc/machine.h"
+#include "stack_limit.h"
 #include "terminal/host/terminal_host.h"
 #include "terminal/tty/capabilities.h"
 #include "terminal/tty/terminal_probe.h"
@@ -33,11 +35,14 @@ int Run() {
     std::fputs("zurazore: cannot set up the terminal\n", stderr);
     return kNoTerminalStatus;
   }
-  terminal::TerminalHost host(tty, signals, capabilities, std::move(facts.keys));
+  // The host (its frame buffers and input tables), the machine and the program live on
+  // the heap: together they are over 100 KB, more than a small stack limit leaves.
+  auto host =
+      std::make_unique<terminal::TerminalHost>(tty, signals, capabilities, std::move(facts.keys));
   // Inside tmux, tmux is asked meanwhile whether its client takes 24-bit colour and whether
   // its status line takes a row, within the terminal's time.
-  if (facts.tmux) host.askTmux();
-  if (!host.open()) {
+  if (facts.tmux) host->askTmux();
+  if (!host->open()) {
     std::fputs("zurazore: cannot set up the terminal\n", stderr);
     return kNoTerminalStatus;
   }
@@ -46,22 +51,22 @@ int Run() {
   // counts fewer colours than it may show, whether it shows 24-bit colour.
   if (capabilities.mayAsk) {
     const std::string replies =
-        host.ask(terminal::StartupQuery(capabilities.mayAskColour, facts.utf8));
+        host->ask(terminal::StartupQuery(capabilities.mayAskColour, facts.utf8));
     facts.answeredDirectColour = terminal::AnswersDirectColour(replies);
     facts.ownPaletteCodes = terminal::OwnPaletteCodes(replies);
     facts.answeredSynchronizedOutput = terminal::AnswersSynchronizedOutput(replies);
     facts.answeredRepeat = terminal::AnswersRepeat(replies);
     facts.answeredRepeatOfLineDrawing = terminal::AnswersRepeatOfLineDrawing(replies);
   }
-  if (facts.tmux) facts.tmuxRgb = host.awaitTmux().rgb;
+  if (facts.tmux) facts.tmuxRgb = host->awaitTmux().rgb;
   capabilities = terminal::DecideCapabilities(facts);
-  host.adopt(capabilities);
-  pc::Machine machine(
-      host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth, capabilities.output.palette)));
-  host.attach(machine);
-  core::Program program(machine);
-  const int status = flow::RunProgram(program);
-  host.close();
+  host->adopt(capabilities);
+  auto machine = std::make_unique<pc::Machine>(
+      *host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth, capabilities.output.palette)));
+  host->attach(*machine);
+  auto program = std::make_unique<core::Program>(*machine);
+  const int status = flow::RunProgram(*program);
+  host->close();
   return status;
 }
 
@@ -88,6 +93,16 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("zurazore: standard input and output must be a terminal\n", stderr);
+    return kNoTerminalStatus;
+  }
+  if (!zz::terminal::SameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
+    std::fputs("zurazore: standard input and output must be the same terminal\n", stderr);
+    return kNoTerminalStatus;
+  }
+  if (const rlim_t needed = zz::EnsureStack(argv, environ); needed != 0) {
+    std::fprintf(stderr,
+                 "zurazore: the stack size limit (ulimit -s) is too small: it needs %lu KiB\n",
+                 static_cast<unsigned long>((needed + 1023) / 1024));
     return kNoTerminalStatus;
   }
   return Run();

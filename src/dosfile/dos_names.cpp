@@ -120,16 +120,13 @@ int FindRegularFiles(const std::string& directory, std::string_view pattern,
   if (int err = ListDirectory(dir, entries); err != 0) return err;
   for (const std::string& entry : entries) {
     if (!MatchesPattern(last, entry)) continue;
-    std::string entryPath = dir == "/" ? "/" + entry : dir + "/" + entry;
-    struct stat st;
-    if (lstat(entryPath.c_str(), &st) != 0) continue;
     // A link counts as its file only where the rule for shared directories lets it be
-    // followed (links.h).
-    if (S_ISLNK(st.st_mode) &&
-        (links::FollowLinks(entryPath) != 0 || lstat(entryPath.c_str(), &st) != 0)) {
-      continue;
+    // followed, at every step (links.h).
+    links::Entry walked;
+    const std::string entryPath = dir == "/" ? "/" + entry : dir + "/" + entry;
+    if (links::Walk(entryPath, walked) == 0 && walked.exists && S_ISREG(walked.status.st_mode)) {
+      found.push_back(entry);
     }
-    if (S_ISREG(st.st_mode)) found.push_back(entry);
   }
   return 0;
 }

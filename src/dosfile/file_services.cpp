@@ -39,22 +39,6 @@ int Search(const std::string& directory, std::string_view pattern, std::vector<s
   return found.empty() ? kFileNotFound : kNoError;
 }
 
-// The system error number for the errno of a call on `path`. A name that does not exist
-// is a file not found when its directory is there and a path not found when the
-// directory is missing, as DOS told the two apart (and as the searches do).
-int NumberForErrno(int err, const std::string& path) {
-  if (err != ENOENT) return SystemErrorForErrno(err);
-  struct stat st;
-  const bool directoryThere =
-      stat(names::DirectoryOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  return directoryThere ? kFileNotFound : kPathNotFound;
-}
-
-// Whether an open descriptor is a regular file; its status goes into `st`.
-bool IsRegularFile(int fd, struct stat& st) {
-  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Moves a descriptor to a number that can be a handle: 5 or above, at most 32767.
 // Returns the new descriptor, or -1 with errno set (the old one is closed either way).
 int MoveToHandleRange(int fd) {
@@ -74,20 +58,10 @@ int MoveToHandleRange(int fd) {
   return moved;
 }
 
-// Follows the links from `path` by the rule of links.h. Returns 0 with `real` set to the
-// entry they lead to and `nofollow` to O_NOFOLLOW, for opening exactly that entry; 0 with
-// `real` as `path` and `nofollow` 0 when the system is to follow them itself and tell
-// what is wrong (a loop, a missing directory); EACCES when the rule refuses one of them.
-int ResolveLinks(const std::string& path, std::string& real, int& nofollow) {
-  real = path;
-  nofollow = O_NOFOLLOW;
-  const int err = links::FollowLinks(real);
-  if (err == EACCES) return err;
-  if (err != 0) {
-    real = path;
-    nofollow = 0;
-  }
-  return 0;
+// The system error number of a walk that failed (links.h): a missing directory on the
+// way is a path not found, as DOS told it apart from a missing file.
+int WalkFailure(int err) {
+  return err == ENOENT ? kPathNotFound : SystemErrorForErrno(err);
 }
 
 }  // namespace
@@ -166,70 +140,72 @@ std::string FileServices::FirstFileName(std::string_view pattern) {
 
 void FileServices::CreateFile(std::string_view name) {
   if (!Begin(name)) return;
-  std::string path = names::ResolveName(directory_, name);
-  std::string real;
-  int nofollow = 0;
-  if (ResolveLinks(path, real, nofollow) != 0) return Record(kAccessDenied, EACCES);
-  struct stat st;
-  bool exists = lstat(path.c_str(), &st) == 0;
-  if (exists && S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) {
-    // A dangling link: creating would make its target somewhere else, maybe outside
-    // this directory. Refused like a file that may not be written.
-    return errno == ENOENT ? Record(kAccessDenied) : RecordErrno(errno);
-  }
-  if (exists && !S_ISREG(st.st_mode)) return Record(kAccessDenied, posix::NotAFileErrno(st));
-  if (exists && posix::IsReadOnly(st)) return Record(kReadOnlyFile);
+  const std::string path = names::ResolveName(directory_, name);
+  for (int attempt = 0; attempt < links::kWalkAttempts; ++attempt) {
+    links::Entry entry;
+    if (int err = links::Walk(path, entry); err != 0) return Record(WalkFailure(err), err);
+    // A dangling link: creating would make its target somewhere else, maybe outside this
+    // directory. Refused like a file that may not be written.
+    if (!entry.exists && entry.throughLink) return Record(kAccessDenied);
+    const struct stat& seen = entry.status;
+    if (entry.exists && !S_ISREG(seen.st_mode)) {
+      return Record(kAccessDenied, posix::NotAFileErrno(seen));
+    }
+    if (entry.exists && posix::IsReadOnly(seen)) return Record(kReadOnlyFile);
 
-  // An existing file is opened without O_CREAT, a new one with O_EXCL, so that no
-  // symbolic link that appears meanwhile is followed into creating a file.
-  int fd = exists ? open(real.c_str(), O_WRONLY | kOpenFlags | nofollow)
-                  : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
-  if (fd < 0) {
-    const int err = errno;
-    int number = NumberForErrno(err, path);
-    return Record(number == kAccessDenied ? posix::CreateRefusal(path) : number, err);
+    // An existing file is opened as the file the walk saw, a new one with O_EXCL: a name
+    // that changes hands meanwhile is walked again, never followed.
+    struct stat st;
+    const int dir = entry.directory.get();
+    const int fd = entry.exists
+                       ? links::OpenWalked(entry, O_WRONLY, st)
+                       : openat(dir, entry.name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0666);
+    if (fd < 0) {
+      const int err = errno;
+      if (err == ELOOP || err == ESTALE || err == EEXIST) continue;
+      const int number = SystemErrorForErrno(err);
+      return Record(number == kAccessDenied ? posix::CreateRefusal(dir, entry.name) : number, err);
+    }
+    // The checks again on what was opened, in case its mode changed meanwhile.
+    int number = kNoError;
+    int err = 0;
+    if (entry.exists && posix::IsReadOnly(st)) {
+      number = kReadOnlyFile;
+    } else if (ftruncate(fd, 0) != 0) {
+      err = errno;
+      number = SystemErrorForErrno(err);
+    }
+    const int closeErr = posix::Close(fd);
+    if (number == kNoError) return RecordErrno(closeErr);
+    return Record(number, err);
   }
-  // The checks again on what was opened, in case the name changed hands meanwhile.
-  int number = kNoError;
-  int err = 0;
-  if (!IsRegularFile(fd, st)) {
-    number = kAccessDenied;
-    err = posix::NotAFileErrno(st);
-  } else if (posix::IsReadOnly(st)) {
-    number = kReadOnlyFile;
-  } else if (ftruncate(fd, 0) != 0) {
-    err = errno;
-    number = SystemErrorForErrno(err);
-  }
-  const int closeErr = posix::Close(fd);
-  if (number == kNoError) return RecordErrno(closeErr);
-  Record(number, err);
+  Record(kAccessDenied);  // the name kept changing hands
 }
 
 void FileServices::OpenFile(std::string_view name, Handle& handle, Access access) {
   handle = kNoFile;
   const bool writing = access == Access::kReadWrite;
   if (!Begin(name)) return;
-  std::string path = names::ResolveName(directory_, name);
-  std::string real;
-  int nofollow = 0;
-  if (ResolveLinks(path, real, nofollow) != 0) return Record(kAccessDenied, EACCES);
-  // Looked at before the open, so that opening a device never happens at all.
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    const int err = errno;
-    return Record(NumberForErrno(err, path), err);
+  const std::string path = names::ResolveName(directory_, name);
+  int fd = -1;
+  for (int attempt = 0; attempt < links::kWalkAttempts && fd < 0; ++attempt) {
+    links::Entry entry;
+    if (int err = links::Walk(path, entry); err != 0) return Record(WalkFailure(err), err);
+    if (!entry.exists) return Record(kFileNotFound, ENOENT);
+    // Looked at before the open, so that opening a device never happens at all.
+    if (!S_ISREG(entry.status.st_mode) || (writing && posix::IsReadOnly(entry.status))) {
+      return Record(kAccessDenied, posix::NotAFileErrno(entry.status));
+    }
+    struct stat st;
+    fd = links::OpenWalked(entry, writing ? O_RDWR : O_RDONLY, st);
+    if (fd < 0 && errno != ELOOP && errno != ESTALE) return RecordErrno(errno);
+    if (fd >= 0 && writing && posix::IsReadOnly(st)) {
+      close(fd);
+      return Record(kAccessDenied);
+    }
   }
-  if (!S_ISREG(st.st_mode) || (writing && posix::IsReadOnly(st))) {
-    return Record(kAccessDenied, posix::NotAFileErrno(st));
-  }
-
-  int fd = open(real.c_str(), (writing ? O_RDWR : O_RDONLY) | kOpenFlags | nofollow);
-  if (fd < 0) return RecordErrno(errno);
-  if (!IsRegularFile(fd, st) || (writing && posix::IsReadOnly(st))) {
-    close(fd);
-    return Record(kAccessDenied, posix::NotAFileErrno(st));
-  }
+  if (fd < 0) return Record(kAccessDenied);  // the name kept changing hands
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     int err = errno;

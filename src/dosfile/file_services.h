@@ -52,8 +52,11 @@ class FileServices {
   // does for every operation here). The replacement is a new file with the old one's
   // permission bits and, where this process may give them, its group and owner; a hard
   // link to the old file keeps the old content. Temporary files of this file that a
-  // killed save left behind are removed once they are ten minutes old. On any failure
-  // the old file is untouched and the temporary file is gone.
+  // killed save left behind are removed once they are ten minutes old (temporary_files.h).
+  // On any failure before the rename the old file is untouched and the temporary file is
+  // gone. Once the rename is done the save has succeeded (code 0): the directory is then
+  // flushed too, and a flush that fails is not told, since the file already holds its new
+  // content.
   void ReplaceFile(std::string_view name, std::string_view content);
 
   // -1 when the last operation failed, else 0.

@@ -2,46 +2,39 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "dosfile/dos_names.h"
+#include <string_view>
 
 namespace zz::dosfile::links {
 namespace {
 
-constexpr int kMaxLinks = 40;       // as many as Linux follows before it gives ELOOP
-constexpr int kNoLongerALink = -1;  // the entry changed since it was looked at
+constexpr int kMaxLinks = 40;  // as many as Linux follows before it gives ELOOP
+constexpr int kLookFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
-// Reads the link at `path` in the directory `parent` if the rule lets this process
-// follow it. The owner is checked on the link that is read (both through one descriptor
-// of the link itself), so that a link swapped in between cannot slip past the check.
-// Returns 0 with the link's text in `target`, kNoLongerALink, or the errno.
-int ReadLink(const std::string& path, const struct stat& parent, std::string& target) {
-  const int fd = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno;
-  char text[PATH_MAX];
-  struct stat link;
-  int err = 0;
-  ssize_t n = -1;
-  if (fstat(fd, &link) != 0) {
-    err = errno;
-  } else if (!S_ISLNK(link.st_mode)) {
-    err = kNoLongerALink;
-  } else if (!MayFollowLink(link.st_uid, parent.st_uid, parent.st_mode, geteuid())) {
-    err = EACCES;
-  } else if ((n = readlinkat(fd, "", text, sizeof text)) < 0) {
-    err = errno;
-  } else if (static_cast<std::size_t>(n) >= sizeof text) {
-    err = ENAMETOOLONG;  // perhaps cut; the system follows no link that long
-  } else if (n == 0) {
-    err = ENOENT;
-  }
-  close(fd);
-  if (err == 0) target.assign(text, static_cast<std::size_t>(n));
-  return err;
+// Splits the first name off `rest`: the name, and in `rest` what follows its slashes.
+std::string_view FirstName(std::string_view& rest) {
+  const std::size_t slash = rest.find('/');
+  const std::string_view name = rest.substr(0, slash);
+  rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+  while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  return name;
+}
+
+// The link open as `link` in the directory `directory`, read if the rule lets this
+// process follow it. Returns 0 with its text in `text`, or the errno.
+int ReadLink(int directory, int link, const struct stat& linkStatus, std::string& text) {
+  struct stat parent;
+  if (fstat(directory, &parent) != 0) return errno;
+  if (!MayFollowLink(linkStatus.st_uid, parent.st_uid, parent.st_mode, geteuid())) return EACCES;
+  char buffer[PATH_MAX];
+  const ssize_t n = readlinkat(link, "", buffer, sizeof buffer);
+  if (n < 0) return errno;
+  if (static_cast<std::size_t>(n) >= sizeof buffer) return ENAMETOOLONG;  // perhaps cut
+  if (n == 0) return ENOENT;
+  text.assign(buffer, static_cast<std::size_t>(n));
+  return 0;
 }
 
 }  // namespace
@@ -53,26 +46,68 @@ bool MayFollowLink(uid_t linkOwner, uid_t directoryOwner, mode_t directoryMode, 
   return linkOwner == directoryOwner;
 }
 
-int FollowLinks(std::string& path) {
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat entry;
-    if (lstat(path.c_str(), &entry) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(entry.st_mode)) return 0;
-    const std::string dir = names::DirectoryOf(path);
-    struct stat parent;
-    if (stat(dir.c_str(), &parent) != 0) return errno;
-    std::string next;
-    const int err = ReadLink(path, parent, next);
-    if (err == kNoLongerALink) continue;  // looked at again, as one more step
-    if (err != 0) return err;
-    path = next.front() == '/' ? next : (dir == "/" ? "" : dir) + "/" + next;
+int Walk(const std::string& path, Entry& entry) {
+  entry = Entry{};
+  // What is left to walk; a link's text takes the place of its name in it.
+  std::string rest = path;
+  int links = 0;
+  for (;;) {
+    if (!rest.empty() && rest.back() == '/') rest += '.';
+    if (!rest.empty() && rest.front() == '/') {
+      entry.directory.reset(open("/", kLookFlags | O_DIRECTORY));
+      rest.erase(0, rest.find_first_not_of('/'));
+      if (rest.empty()) rest = ".";
+    } else if (!entry.directory.open()) {
+      entry.directory.reset(open(".", kLookFlags | O_DIRECTORY));
+    }
+    if (!entry.directory.open()) return errno;
+
+    std::string_view left = rest;
+    const std::string name(FirstName(left));
+    const bool last = left.empty();
+    posix::Descriptor found(openat(entry.directory.get(), name.c_str(), kLookFlags));
+    if (!found.open()) {
+      if (errno != ENOENT || !last) return errno;
+      entry.name = name;
+      return 0;
+    }
+    struct stat st;
+    if (fstat(found.get(), &st) != 0) return errno;
+
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > kMaxLinks) return ELOOP;
+      std::string text;
+      if (int err = ReadLink(entry.directory.get(), found.get(), st, text); err != 0) return err;
+      entry.throughLink = true;
+      if (!left.empty()) text += "/" + std::string(left);
+      rest = std::move(text);
+      continue;
+    }
+    if (last) {
+      entry.name = name;
+      entry.exists = true;
+      entry.self = std::move(found);
+      entry.status = st;
+      return 0;
+    }
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    entry.directory = std::move(found);
+    rest = std::string(left);
   }
-  return ELOOP;
 }
 
-bool Refused(const std::string& path) {
-  std::string followed = path;
-  return FollowLinks(followed) == EACCES;
+int OpenWalked(const Entry& entry, int access, struct stat& opened) {
+  const int fd = openat(entry.directory.get(), entry.name.c_str(),
+                        (access & O_ACCMODE) | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  // The walk holds the file it looked at, so no other file can have its number meanwhile.
+  if (fstat(fd, &opened) != 0 || opened.st_dev != entry.status.st_dev ||
+      opened.st_ino != entry.status.st_ino) {
+    close(fd);
+    errno = ESTALE;
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace zz::dosfile::links

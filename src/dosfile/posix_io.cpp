@@ -1,5 +1,6 @@
 #include "dosfile/posix_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,9 +45,9 @@ int Close(int fd) {
   return errno;
 }
 
-int CreateRefusal(const std::string& path) {
+int CreateRefusal(int dir, const std::string& name) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return kDirectoryFull;
+  if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kDirectoryFull;
   if (S_ISREG(st.st_mode) && IsReadOnly(st)) return kReadOnlyFile;
   return kAccessDenied;
 }

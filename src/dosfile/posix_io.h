@@ -1,15 +1,45 @@
 #pragma once
-// Small POSIX helpers shared by the file services: whole transfers that survive
-// interruptions and short counts, and the DOS idea of a read-only file.
+// Small POSIX helpers shared by the file services: a descriptor that closes itself, whole
+// transfers that survive interruptions and short counts, and the DOS idea of a read-only
+// file.
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zz::dosfile::posix {
+
+// A descriptor that is closed when it goes.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+  // Gives the descriptor up without closing it.
+  int release() { return std::exchange(fd_, -1); }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 // DOS's read-only attribute: a file that nobody may write. Root could still write it on
 // Linux, so the mode bits decide, not the answer to an open.
@@ -37,8 +67,8 @@ int ReadAt(int fd, off_t offset, std::size_t length, std::string& out);
 int Close(int fd);
 
 // The system error number for a create that the system refused with access denied:
-// directory full when the name does not exist, read-only file when it is one, else
-// access denied.
-int CreateRefusal(const std::string& path);
+// directory full when `name` does not exist in the directory `dir` (a descriptor),
+// read-only file when it is one, else access denied.
+int CreateRefusal(int dir, const std::string& name);
 
 }  // namespace zz::dosfile::posix

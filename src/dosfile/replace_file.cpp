@@ -19,14 +19,12 @@ namespace {
 
 constexpr int kTemporaryAttempts = 100;
 
-// Flushes the directory entry of the rename. A directory that cannot be opened for it,
-// or a file system that cannot flush directories, leaves nothing to do.
-int FlushDirectory(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  int err = fsync(fd) == 0 ? 0 : errno;
-  close(fd);
-  return (err == EINVAL || err == EROFS) ? 0 : err;
+// Flushes the directory entry of the rename. A directory that cannot be opened for it
+// (one the user may not read), or a flush that fails, leaves the rename as the file
+// system keeps it: the new content is in place either way.
+void FlushDirectory(int directory) {
+  const posix::Descriptor fd(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.open()) (void)fsync(fd.get());
 }
 
 // Gives the replacement the old file's owner and group where this process may: root may
@@ -54,48 +52,53 @@ int FillTemporary(int fd, const struct stat* old, std::string_view content) {
 
 void FileServices::ReplaceFile(std::string_view name, std::string_view content) {
   if (!Begin(name)) return;
-  const std::string named = names::ResolveName(directory_, name);
-  std::string target = named;
-  if (int err = links::FollowLinks(target); err != 0) return RecordErrno(err);
-
-  struct stat old;
-  // lstat: the name was no link a moment ago, and one put there since is not followed.
-  bool exists = lstat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return RecordErrno(errno);
+  // The file the name leads to, by the rule for links. Nothing below follows a link: a
+  // link put in the file's place after this walk is replaced by the rename, not followed.
+  links::Entry target;
+  if (int err = links::Walk(names::ResolveName(directory_, name), target); err != 0) {
+    return err == ENOENT ? Record(kPathNotFound, ENOENT) : RecordErrno(err);
+  }
+  const int dir = target.directory.get();
+  const struct stat& old = target.status;
   // A link that leads nowhere is refused like a file that may not be written, because
   // writing there would make a file somewhere else.
-  if (!exists && target != named) return Record(kAccessDenied);
-  if (exists && !S_ISREG(old.st_mode)) return Record(kAccessDenied, posix::NotAFileErrno(old));
-  if (exists && posix::IsReadOnly(old)) return Record(kReadOnlyFile);
+  if (!target.exists && target.throughLink) return Record(kAccessDenied);
+  if (target.exists && !S_ISREG(old.st_mode)) {
+    return Record(kAccessDenied, posix::NotAFileErrno(old));
+  }
+  if (target.exists && posix::IsReadOnly(old)) return Record(kReadOnlyFile);
 
-  temporary::RemoveStale(target);
+  temporary::RemoveStale(dir, target.name);
 
   // A new file gets 0666 less the umask from the kernel, an existing one its old bits.
-  std::string temporaryPath;
-  int fd = -1;
-  for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
-    temporaryPath = temporary::PathFor(target);
-    fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == ENOENT) return Record(kPathNotFound, ENOENT);  // no such directory
-    if (fd < 0 && errno != EEXIST) {
+  std::string temporaryName;
+  posix::Descriptor fd;
+  for (int attempt = 0; attempt < kTemporaryAttempts && !fd.open(); ++attempt) {
+    temporaryName = temporary::NameFor(target.name);
+    fd.reset(openat(dir, temporaryName.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd.open() && errno == ENOENT) return Record(kPathNotFound, ENOENT);  // directory gone
+    if (!fd.open() && errno != EEXIST) {
       const int err = errno;
       const int number = SystemErrorForErrno(err);
-      return Record(number == kAccessDenied ? posix::CreateRefusal(target) : number, err);
+      return Record(number == kAccessDenied ? posix::CreateRefusal(dir, target.name) : number, err);
     }
   }
-  if (fd < 0) return Record(kAccessDenied, EEXIST);
+  if (!fd.open()) return Record(kAccessDenied, EEXIST);
 
-  int err = FillTemporary(fd, exists ? &old : nullptr, content);
-  int closeErr = posix::Close(fd);
+  int err = FillTemporary(fd.get(), target.exists ? &old : nullptr, content);
+  const int closeErr = posix::Close(fd.release());
   if (err == 0) err = closeErr;
-  if (err == 0 && rename(temporaryPath.c_str(), target.c_str()) != 0) err = errno;
+  if (err == 0 && renameat(dir, temporaryName.c_str(), dir, target.name.c_str()) != 0) {
+    err = errno;
+  }
   if (err != 0) {
-    unlink(temporaryPath.c_str());
+    unlinkat(dir, temporaryName.c_str(), 0);
     return RecordErrno(err);
   }
-  // The new content is in place now; a failed flush of the directory is still told,
-  // because the rename might not survive a crash.
-  if (int dirErr = FlushDirectory(names::DirectoryOf(target)); dirErr != 0) RecordErrno(dirErr);
+  // From the rename on the file holds its new content: the save has succeeded, whatever
+  // the flush of the directory says.
+  FlushDirectory(dir);
 }
 
 }  // namespace zz::dosfile

@@ -1,15 +1,22 @@
 // Symbolic links only where the kernel's rule for shared directories would follow them:
 // in a sticky, world-writable directory a link that belongs neither to the user nor to
-// the directory's owner is refused, by the save, the start-up create and every other
-// operation, with access denied and the kernel's own EACCES beside it.
+// the directory's owner is refused, as the file's name or as a directory on the way, by
+// the save, the start-up create and every other operation, with access denied and the
+// kernel's own EACCES beside it; and a link swapped in after the rule was applied is
+// refused by the open itself.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dosfile/directory_fixture.h"
@@ -159,15 +166,44 @@ TEST_F(SharedDirectoryTest, EveryOperationRefusesTheLinkAndTheTargetStays) {
 }
 
 TEST_F(SharedDirectoryTest, EveryLinkOnTheWayIsChecked) {
-  // The user's own link leads to another's in the same directory.
+  // Another's link DATA in the shared directory leads to the real file's directory; the
+  // user's own links lead through it or through another of the stranger's.
   Share(01777, 0);
+  Link(shared_ + "/DATA", "../data", kOther);
   Link(shared_ + "/HOP", "../data/REAL.CFG", kOther);
-  Link(link_, "HOP", 0);
+  Link(shared_ + "/THROUGH.CFG", "DATA/REAL.CFG", 0);
+  Link(shared_ + "/QZ0.CFG", "HOP", 0);
+  struct Operation {
+    const char* what;
+    std::function<void(FileServices&, const std::string&)> run;
+  };
+  const Operation operations[] = {
+      {"OpenFile",
+       [](FileServices& f, const std::string& n) {
+         Handle handle = 9;
+         f.OpenFile(n, handle, FileServices::Access::kReadOnly);
+         EXPECT_EQ(handle, kNoFile);
+       }},
+      {"CreateFile", [](FileServices& f, const std::string& n) { f.CreateFile(n); }},
+      {"ReplaceFile", [](FileServices& f, const std::string& n) { f.ReplaceFile(n, "new\r\n"); }},
+  };
   FileServices files(shared_);
-  files.ReplaceFile("QZ0.CFG", "new\r\n");
-  EXPECT_EQ(files.FileErrorCode(), 75);
-  EXPECT_EQ(files.FileErrno(), EACCES);
+  for (const char* name : {"DATA/REAL.CFG", "THROUGH.CFG", "QZ0.CFG", "DATA/NEW.CFG"}) {
+    EXPECT_EQ(files.FileExists(name), 0) << name;
+    for (const Operation& op : operations) {
+      SCOPED_TRACE(std::string(op.what) + " of " + name);
+      op.run(files, name);
+      EXPECT_EQ(files.FileErrorCode(), 75);
+      EXPECT_EQ(files.FileErrno(), EACCES);
+    }
+  }
   EXPECT_EQ(Get("data/REAL.CFG"), "old\r\n");
+  EXPECT_EQ(EntriesOf(Path("data")), Strings{"REAL.CFG"}) << "nothing made where they lead";
+  // The same links are followed once the directory is not shared.
+  Share(0755, 0);
+  files.ReplaceFile("THROUGH.CFG", "new\r\n");
+  EXPECT_EQ(files.FileErrorCode(), 0);
+  EXPECT_EQ(Get("data/REAL.CFG"), "new\r\n");
 }
 
 TEST_F(SharedDirectoryTest, StartUpCreateMakesNothingWhereARefusedLinkPoints) {
@@ -183,6 +219,91 @@ TEST_F(SharedDirectoryTest, StartUpCreateMakesNothingWhereARefusedLinkPoints) {
   EXPECT_NE(lstat(Path("data/NEW.CFG").c_str(), &st), 0) << "nothing made at the target";
   EXPECT_EQ(EntriesOf(Path("data")), Strings{"REAL.CFG"});
   EXPECT_EQ(EntriesOf(shared_), Strings{"QZ0.CFG"});
+}
+
+TEST_F(SharedDirectoryTest, ALinkFlippedInAndOutOfTheFilesPlaceIsNeverFollowed) {
+  // Another user turns QZ0.CFG into a link to a file of theirs choosing and back, as fast
+  // as they can, while the user loads and saves it.
+  Share(01777, 0);
+  Put("data/REAL.CFG", "secret\r\n", 0644);
+  Put("shared/QZ0.CFG", "mine\r\n", 0644);
+  std::atomic<bool> stop{false};
+  std::thread flipper([&] {
+    for (int i = 0; !stop; ++i) {
+      const std::string swap = shared_ + "/swap";
+      if (i % 2 == 0) {
+        Link(swap, "../data/REAL.CFG", kOther);
+      } else {
+        Put("shared/swap", "mine\r\n", 0644);
+      }
+      std::rename(swap.c_str(), link_.c_str());
+    }
+  });
+  FileServices files(shared_);
+  int opened = 0;
+  int refused = 0;
+  for (int load = 0; load < 2000; ++load) {
+    Handle handle = kNoFile;
+    files.OpenFile("QZ0.CFG", handle, FileServices::Access::kReadOnly);
+    if (handle == kNoFile) {
+      ++refused;
+      EXPECT_EQ(files.FileErrorCode(), 75);
+    } else {
+      ++opened;
+      EXPECT_EQ(files.ReadLine(handle, 100), "mine") << "load " << load;
+      files.CloseFile(handle);
+    }
+    if (load % 10 == 0) files.ReplaceFile("QZ0.CFG", "mine\r\n");
+  }
+  stop = true;
+  flipper.join();
+  EXPECT_EQ(Get("data/REAL.CFG"), "secret\r\n") << "the stranger's file is never written";
+  EXPECT_EQ(EntriesOf(Path("data")), Strings{"REAL.CFG"});
+  std::printf("[   INFO   ] 2000 loads: %d opened the user's file, %d refused\n", opened, refused);
+}
+
+using LinkWalkTest = testing::DirectoryTest;
+
+TEST_F(LinkWalkTest, TheOpenRefusesWhatTookTheWalkedFilesPlace) {
+  // The race made to happen: the name is walked while it is a file, then something else
+  // takes its place before the open.
+  Put("VICTIM", "victim\r\n", 0644);
+  Put("OTHER", "other\r\n", 0644);
+  struct Swap {
+    const char* what;
+    std::function<void(const std::string&)> put;
+    int err;
+  };
+  const Swap swaps[] = {
+      {"a link", [](const std::string& at) { ASSERT_EQ(symlink("VICTIM", at.c_str()), 0); }, ELOOP},
+      {"another file",
+       [this](const std::string& at) { ASSERT_EQ(link(Path("OTHER").c_str(), at.c_str()), 0); },
+       ESTALE},
+  };
+  for (const Swap& swap : swaps) {
+    SCOPED_TRACE(swap.what);
+    Put("QZ0.CFG", "mine\r\n", 0644);
+    links::Entry entry;
+    ASSERT_EQ(links::Walk(Path("QZ0.CFG"), entry), 0);
+    ASSERT_TRUE(entry.exists);
+    ASSERT_EQ(unlink(Path("QZ0.CFG").c_str()), 0);
+    swap.put(Path("QZ0.CFG"));
+    struct stat opened;
+    errno = 0;
+    EXPECT_EQ(links::OpenWalked(entry, O_RDWR, opened), -1);
+    EXPECT_EQ(errno, swap.err);
+    EXPECT_EQ(Get("VICTIM"), "victim\r\n");
+    EXPECT_EQ(Get("OTHER"), "other\r\n");
+    ASSERT_EQ(unlink(Path("QZ0.CFG").c_str()), 0);
+  }
+  // Left alone, the walked file is the one opened.
+  Put("QZ0.CFG", "mine\r\n", 0644);
+  links::Entry entry;
+  ASSERT_EQ(links::Walk(Path("QZ0.CFG"), entry), 0);
+  struct stat opened;
+  const int fd = links::OpenWalked(entry, O_RDONLY, opened);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) close(fd);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "dosfile/directory_fixture.h"
-#include "dosfile/dos_names.h"
 #include "dosfile/temporary_files.h"
 
 namespace zz::dosfile {
@@ -36,24 +35,35 @@ TEST_F(StaleTemporariesTest, NextSaveRemovesOnlyItsOwnOldOnes) {
   Put("VICTIM", "kept\r\n");
   struct Planted {
     const char* name;
-    enum { kFile, kLink, kDirectory, kOthersFile } kind;
+    enum { kFile, kLink, kDirectory, kOthersFile, kHardLinked } kind;
     long age;
     bool removed;
   };
   const Planted planted[] = {
-      {".QZ0.CFG.Ab12Cd", Planted::kFile, 11 * kMinute, true},
-      {".QZ0.CFG.zzzzzz", Planted::kFile, 300 * kMinute, true},
-      {".QZ0.CFG.Young1", Planted::kFile, 9 * kMinute, false},  // perhaps a save running now
-      {".QZ0.CFG.Future", Planted::kFile, -5 * kMinute, false},
-      {".QZ1.CFG.Xy34Zz", Planted::kFile, 60 * kMinute, false},  // another file's
-      {".qz0.cfg.Ab12Cd", Planted::kFile, 60 * kMinute, false},  // spelt otherwise
-      {".QZ0.CFG.abc", Planted::kFile, 60 * kMinute, false},
-      {".QZ0.CFG.Ab12Cde", Planted::kFile, 60 * kMinute, false},
-      {".QZ0.CFG.ab-c!d", Planted::kFile, 60 * kMinute, false},
-      {"QZ0.CFG.Ab12Cd", Planted::kFile, 60 * kMinute, false},
-      {".QZ0.CFG.Link12", Planted::kLink, 60 * kMinute, false},
-      {".QZ0.CFG.Dir123", Planted::kDirectory, 60 * kMinute, false},
-      {".QZ0.CFG.Other1", Planted::kOthersFile, 60 * kMinute, false},
+      {".QZ0.CFG.zz-save-4711-039418205736", Planted::kFile, 11 * kMinute, true},
+      {".QZ0.CFG.zz-save-1-999999999999", Planted::kFile, 300 * kMinute, true},
+      // Perhaps a save running now, or a clock set back.
+      {".QZ0.CFG.zz-save-4711-000000000001", Planted::kFile, 9 * kMinute, false},
+      {".QZ0.CFG.zz-save-4711-000000000002", Planted::kFile, -5 * kMinute, false},
+      // The user's own files beside it, however much they look like temporary files.
+      {".QZ0.CFG.backup", Planted::kFile, 20 * kMinute, false},
+      {".QZ0.CFG.Ab12Cd", Planted::kFile, 60 * kMinute, false},
+      {".QZ0.CFG.zz-save-", Planted::kFile, 60 * kMinute, false},
+      {".QZ0.CFG.zz-save-4711-03941820573", Planted::kFile, 60 * kMinute, false},
+      {".QZ0.CFG.zz-save-4711-0394182057366", Planted::kFile, 60 * kMinute, false},
+      {".QZ0.CFG.zz-save-04711-039418205736", Planted::kFile, 60 * kMinute, false},
+      {".QZ0.CFG.zz-save-47a1-039418205736", Planted::kFile, 60 * kMinute, false},
+      {".QZ0.CFG.zz-save-4711-03941820573x", Planted::kFile, 60 * kMinute, false},
+      {".QZ0.CFG.zz-save-4711-039418205736.bak", Planted::kFile, 60 * kMinute, false},
+      {"QZ0.CFG.zz-save-4711-039418205736", Planted::kFile, 60 * kMinute, false},
+      {".QZ1.CFG.zz-save-4711-039418205736", Planted::kFile, 60 * kMinute, false},  // another's
+      {".qz0.cfg.zz-save-4711-039418205736", Planted::kFile, 60 * kMinute,
+       false},  // spelt otherwise
+      // The right shape, but no file a save left.
+      {".QZ0.CFG.zz-save-4711-100000000001", Planted::kLink, 60 * kMinute, false},
+      {".QZ0.CFG.zz-save-4711-100000000002", Planted::kDirectory, 60 * kMinute, false},
+      {".QZ0.CFG.zz-save-4711-100000000003", Planted::kOthersFile, 60 * kMinute, false},
+      {".QZ0.CFG.zz-save-4711-100000000004", Planted::kHardLinked, 60 * kMinute, false},
   };
   const bool root = geteuid() == 0;
   Strings kept{"QZ0.CFG", "VICTIM"};
@@ -74,6 +84,11 @@ TEST_F(StaleTemporariesTest, NextSaveRemovesOnlyItsOwnOldOnes) {
         Put(p.name, "partial");
         ASSERT_EQ(chown(path.c_str(), 2000, 2000), 0);
         break;
+      case Planted::kHardLinked:
+        Put(p.name, "partial");
+        ASSERT_EQ(link(path.c_str(), Path("HARD").c_str()), 0);
+        kept.push_back("HARD");
+        break;
     }
     Age(path, p.age);
     if (!p.removed) kept.push_back(p.name);
@@ -85,20 +100,22 @@ TEST_F(StaleTemporariesTest, NextSaveRemovesOnlyItsOwnOldOnes) {
   EXPECT_EQ(Get("QZ0.CFG"), "new\r\n");
   EXPECT_EQ(Entries(), kept);
   EXPECT_EQ(Get("VICTIM"), "kept\r\n");
+  EXPECT_EQ(Get(".QZ0.CFG.backup"), "partial");
 }
 
-TEST_F(StaleTemporariesTest, ThePatternIsTheOneTheSaveMakes) {
+TEST_F(StaleTemporariesTest, TheShapeIsTheOneTheSaveMakes) {
   const std::string longName(60, 'L');
   for (const std::string& name : {std::string("QZ0.CFG"), longName}) {
     SCOPED_TRACE(name);
-    const std::string target = Path(name);
-    const std::string made = names::LastComponentOf(temporary::PathFor(target));
-    EXPECT_EQ(names::DirectoryOf(temporary::PathFor(target)), dir_);
-    EXPECT_TRUE(temporary::IsNameFor(made, target)) << made;
-    EXPECT_FALSE(temporary::IsNameFor(made, Path("QZ9.CFG")));
+    const std::string made = temporary::NameFor(name);
+    EXPECT_EQ(made.find('/'), std::string::npos) << made;
+    EXPECT_TRUE(temporary::IsNameFor(made, name)) << made;
+    EXPECT_FALSE(temporary::IsNameFor(made, "QZ9.CFG"));
+    EXPECT_TRUE(
+        made.starts_with("." + name.substr(0, 40) + ".zz-save-" + std::to_string(getpid()) + "-"))
+        << made;
+    EXPECT_NE(temporary::NameFor(name), made) << "each name is fresh";
   }
-  // The long name's temporary files carry its first 40 characters.
-  EXPECT_TRUE(temporary::IsNameFor("." + std::string(40, 'L') + ".abc123", Path(longName)));
 }
 
 }  // namespace

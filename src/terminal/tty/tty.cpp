@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,6 +22,32 @@ termios RawModes(const termios& original) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
+}
+
+namespace {
+
+// The device number of the terminal behind a descriptor: the line itself even where the
+// descriptor is /dev/tty, which stat would give as a device of its own.
+bool DeviceOf(int fd, dev_t& device) {
+#ifdef TIOCGDEV
+  unsigned int number = 0;
+  if (ioctl(fd, TIOCGDEV, &number) == 0) {
+    device = number;
+    return true;
+  }
+#endif
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  device = st.st_rdev;
+  return true;
+}
+
+}  // namespace
+
+bool SameTerminal(int a, int b) {
+  dev_t first = 0;
+  dev_t second = 0;
+  return DeviceOf(a, first) && DeviceOf(b, second) && first == second;
 }
 
 Tty::~Tty() {

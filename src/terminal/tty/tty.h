@@ -75,4 +75,9 @@ class Tty {
 // The raw form of a terminal's modes.
 termios RawModes(const termios& original);
 
+// Whether two terminal descriptors are one terminal, however each was opened (by the
+// device's own name or as /dev/tty). The modes are set on the input side only, so the
+// program takes standard input and output only when they are the same terminal.
+bool SameTerminal(int a, int b);
+
 }  // namespace zz::terminal

@@ -75,5 +75,24 @@ TEST(Tty, ASharedDescriptorGetsItsModeBack) {
   close(pipeFds[1]);
 }
 
+// One terminal however it is opened; two terminals, or a terminal and a pipe, are not.
+TEST(Tty, SameTerminalIsTheLineNotTheDescriptor) {
+  Pty first;
+  Pty second;
+  char name[256];
+  ASSERT_EQ(ttyname_r(first.slave, name, sizeof name), 0);
+  const int again = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(again, 0);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  EXPECT_TRUE(SameTerminal(first.slave, first.slave));
+  EXPECT_TRUE(SameTerminal(first.slave, again)) << "opened again by its name";
+  EXPECT_FALSE(SameTerminal(first.slave, second.slave));
+  EXPECT_FALSE(SameTerminal(first.slave, pipeFds[1]));
+  close(again);
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+}
+
 }  // namespace
 }  // namespace zz::terminal
