@@ -89,13 +89,19 @@ void TerminalHost::armRestore() {
                       tty_.sharedFlagsToRestore());
 }
 
+// The modes come first, so that a restore cut short still gives back the screen, the
+// cursor and the mouse; the terminal's own colours follow. The console's colours go back
+// before the window is cleared: a framebuffer console recolours only what it draws after
+// the change, and the shell's screen is to be drawn in its own colours.
 std::string ModesOffBytes(const Capabilities& capabilities) {
   const OutputRules& output = capabilities.output;
+  const bool console = output.palette == TerminalPalette::kConsole;
   std::string bytes = output.synchronizedOutput ? std::string(kEndFrame) : std::string();
   bytes += output.leaveAlternate;
-  bytes += capabilities.paletteGiveBack;
+  if (console) bytes += capabilities.paletteGiveBack;
   bytes += kLeaveScreen;
   bytes += capabilities.keypadOff;
+  if (!console) bytes += capabilities.paletteGiveBack;
   return bytes;
 }
 
@@ -306,7 +312,7 @@ bool TerminalHost::take(pc::Machine& machine, const std::vector<InputEvent>& eve
       std::exit(kInterruptStatus);
     }
     if (e.kind == InputEvent::Kind::kKey && e.key == pc::OrdinaryKey(kCtrlZ)) {
-      suspend(machine);
+      suspend(machine, SIGTSTP);
       continue;
     }
     // Nothing acts unseen: while the notice shows, keys and the mouse are dropped.
@@ -323,31 +329,37 @@ bool TerminalHost::take(pc::Machine& machine, const std::vector<InputEvent>& eve
   return delivered;
 }
 
+// However many signals came since the last wake, the window is drawn again once.
 void TerminalHost::handleSignals(pc::Machine& machine) {
+  bool resized = false;
   for (int s : signals_.take()) {
     if (IsEndRequest(s)) endBySignal(s);
-    if (s == SIGWINCH) redrawWhole(machine);
-    if (s == SIGTSTP) suspend(machine);
+    if (s == SIGWINCH) resized = true;
+    if (IsStopRequest(s) && suspend(machine, s)) resized = false;
     if (s == SIGCONT && resumedOurselves_) {
       resumedOurselves_ = false;  // suspend() has already taken the terminal back
     } else if (s == SIGCONT) {
       // Continued after a stop that was not ours: the shell may have changed the modes.
       enterModes();
-      redrawWhole(machine);
+      resized = true;
     }
   }
+  if (resized) redrawWhole(machine);
 }
 
 // Without job control nothing would stop the process, and the terminal would only flicker
-// through its ordinary modes, in which typed keys become signals and flow control.
-void TerminalHost::suspend(pc::Machine& machine) {
-  if (!JobControlAvailable()) return;
+// through its ordinary modes, in which typed keys become signals and flow control. A
+// process in the background has no terminal to give back; once continued, the terminal
+// is taken again when the process is in the foreground (enterModes waits for it).
+bool TerminalHost::suspend(pc::Machine& machine, int signal) {
+  if (!JobControlAvailable()) return false;
   sound_.silence(Clock::now());
-  leaveModes();
-  StopProcess();
+  if (tty_.inForeground()) leaveModes();
+  StopProcess(signal);
   resumedOurselves_ = true;
   enterModes();
   redrawWhole(machine);
+  return true;
 }
 
 void TerminalHost::endBySignal(int signal) {

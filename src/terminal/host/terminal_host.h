@@ -89,7 +89,9 @@ class TerminalHost final : public pc::Host {
   // takes a row, and the notice follows the answer.
   void askTmuxStatus();
   void answerTmuxStatus(pc::Machine& machine);
-  void suspend(pc::Machine& machine);
+  // Stops the process by a stop signal (Ctrl+Z is SIGTSTP), the terminal given back while
+  // it is stopped; false where nothing can stop it.
+  bool suspend(pc::Machine& machine, int signal);
   [[noreturn]] void endBySignal(int signal);
 
   Tty& tty_;
