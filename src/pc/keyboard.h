@@ -33,7 +33,13 @@ class Keyboard {
   // Stores a keystroke; a full buffer drops it, as the BIOS does.
   bool push(KeyStroke key);
   std::optional<KeyStroke> pop();
-  void clear() { pending_.clear(); }
+  // Discards what was typed ahead.
+  void clear() {
+    pending_.clear();
+    ++discards_;
+  }
+  // How many times what was typed ahead has been discarded.
+  std::uint32_t discards() const { return discards_; }
 
   // Typematic delay code 0 to 3 and rate code 0 to 31, as last set (-1: never set).
   std::int16_t delayCode = -1;
@@ -41,6 +47,7 @@ class Keyboard {
 
  private:
   std::deque<KeyStroke> pending_;
+  std::uint32_t discards_ = 0;
 };
 
 }  // namespace zz::pc
