@@ -15,6 +15,7 @@
 #include "terminal/tty/capabilities.h"
 #include "terminal/tty/terminal_probe.h"
 #include "terminal/tty/terminal_query.h"
+#include "terminal/tty/tmux_query.h"
 #include "terminal/tty/tty.h"
 
 namespace {
@@ -32,25 +33,33 @@ int Run() {
     std::fputs("zurazore: cannot set up the terminal\n", stderr);
     return kNoTerminalStatus;
   }
+  // Inside tmux, tmux is asked meanwhile whether its client takes 24-bit colour and whether
+  // its status line takes a row, within the terminal's time.
+  terminal::TmuxQuery tmux;
+  if (facts.tmux) tmux.ask(terminal::TmuxQuery::Clock::now(), terminal::kQueryTimeout);
   // What the entry cannot tell is asked of the terminal: whether it takes synchronized
   // output, and where the entry counts fewer colours than it may show, whether it shows
   // 24-bit colour.
   std::string typed;
   if (capabilities.mayAsk) {
     typed = terminal::AskTerminal(tty, signals, terminal::StartupQuery(capabilities.mayAskColour));
-    if (const auto signal = signals.endRequest()) {
-      terminal::DisarmEmergencyRestore();
-      tty.restoreModes();
-      tty.restoreSharedFlags();
-      terminal::DieBySignal(*signal);
-    }
     facts.answeredDirectColour = terminal::AnswersDirectColour(typed);
     facts.ownPaletteCodes = terminal::OwnPaletteCodes(typed);
     facts.answeredSynchronizedOutput = terminal::AnswersSynchronizedOutput(typed);
-    capabilities = terminal::DecideCapabilities(facts);
   }
+  terminal::AwaitTmuxAnswer(tmux, signals);
+  if (const auto signal = signals.endRequest()) {
+    tmux.cancel();
+    terminal::DisarmEmergencyRestore();
+    tty.restoreModes();
+    tty.restoreSharedFlags();
+    terminal::DieBySignal(*signal);
+  }
+  facts.tmuxRgb = tmux.answer().rgb;
+  capabilities = terminal::DecideCapabilities(facts);
   terminal::TerminalHost host(tty, signals, capabilities, std::move(facts.keys));
   host.typedBefore(std::move(typed));
+  if (tmux.answered()) host.tmuxStatusLine(tmux.answer().statusLine);
   pc::Machine machine(
       host, pc::AnswersFor(terminal::DisplayFor(capabilities.depth, capabilities.output.palette)));
   host.attach(machine);

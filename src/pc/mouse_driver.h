@@ -52,6 +52,7 @@ class MouseDriver {
   std::int16_t verticalRatio() const { return ratioV_; }
   std::int16_t doubleSpeedThreshold() const { return threshold_; }
   int releaseCount(int button) const { return releases_.at(static_cast<std::size_t>(button)); }
+  bool held(int button) const { return (buttons_ & (1 << (button & 1))) != 0; }
   int minX() const { return minX_; }
   int maxX() const { return maxX_; }
   int minY() const { return minY_; }

@@ -50,7 +50,7 @@ bool OnPath(const std::string& name) {
 void PrintTo(const Stack& stack, std::ostream* out) {
   *out << (stack.kind == Kind::kTmux ? "tmux" : "screen") << " with " << stack.setting << ", TERM "
        << stack.term << ", LANG " << stack.lang << ", COLORTERM " << stack.colourTerm << ", "
-       << stack.columns << " x " << stack.rows;
+       << stack.columns << " x " << stack.rows << (stack.outerRgb ? ", outer RGB" : "");
 }
 
 Multiplexer::Multiplexer(const Stack& stack, const std::filesystem::path& workDirectory)
@@ -63,6 +63,8 @@ Multiplexer::Multiplexer(const Stack& stack, const std::filesystem::path& workDi
       conf += std::string("set -g escape-time ") + stack.escapeTime + "\n";
     conf += "set -g destroy-unattached on\n";
     conf += std::string("set -g default-terminal ") + stack.setting + "\n";
+    if (stack.outerRgb)
+      conf += std::string("set -as terminal-features ',") + kOuterTerm + ":RGB'\n";
     own_.write("tmux.conf", conf);
     socket_ = dir + "/tmux.socket";
     wrapper_ = {"tmux",

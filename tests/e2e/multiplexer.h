@@ -36,6 +36,10 @@ struct Stack {
   int columns = 80;
   int rows = 25;
   bool statusLine = false;  // tmux's status line, which takes the window's last row
+  // tmux takes the outer terminal for one of 24-bit colour (its RGB feature, given in the
+  // terminal-features setting), as it does where the outer entry, the settings or the
+  // terminal's answers say so.
+  bool outerRgb = false;
   // tmux's escape-time in milliseconds, short so that a lone Esc reaches the program soon;
   // nullptr for tmux's own 500 ms.
   const char* escapeTime = "10";

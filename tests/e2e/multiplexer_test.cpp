@@ -243,6 +243,34 @@ TEST(InTmux, TheNoticeAdvisesTurningTheStatusLineOffOnlyWhileItIsOn) {
       << session.screen().dump();
 }
 
+// Both mouse buttons pressed together, as the outer terminal reports them (left down,
+// right down, right up, left up), reach the program through tmux as the left press and
+// the right release only; in the colour selector they are still both buttons, which is
+// Esc: the save prompt.
+TEST(InTmux, BothMouseButtonsTogetherAreBothButtonsThroughTmux) {
+  if (!OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+  const Stack stack{Kind::kTmux, "tmux-256color", "tmux-256color"};
+  TempDir workDirectory;
+  Multiplexer multiplexer(stack, workDirectory.path());
+  PtyOptions options = multiplexer.options();
+  options.directory = workDirectory.str();
+  PtySession session(options);
+  ASSERT_TRUE(session.waitFor([](const EmulatedTerminal& s) { return ShowsMainMenu(s, '0'); },
+                              kStopTimeout))
+      << session.screen().dump();
+  session.type("3");
+  ASSERT_TRUE(session.waitFor([](const EmulatedTerminal& s) { return ShowsMainMenu(s, '3'); },
+                              kStopTimeout))
+      << session.screen().dump();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor(ShowsColourSelector, kStopTimeout)) << session.screen().dump();
+  ASSERT_NE(session.screen().mouseMode(), 0) << "tmux asks the outer terminal for the mouse";
+  session.type("\x1b[<0;40;12M\x1b[<2;40;12M\x1b[<2;40;12m\x1b[<0;40;12m");
+  EXPECT_TRUE(session.waitFor(
+      [](const EmulatedTerminal& s) { return Shows(s, "Save QZ3.CFG (Y/N/Oops)"); }, kStopTimeout))
+      << session.screen().dump();
+}
+
 constexpr Kind kTmux = Kind::kTmux;
 constexpr Kind kScreen = Kind::kScreen;
 
@@ -273,10 +301,64 @@ const Stack kStacks[] = {
     {kScreen, "xterm-256color", "xterm-256color", "C"},
     {kScreen, "screen", "screen", "C"},
     WithColourTerm({kScreen, "xterm-256color", "xterm-256color"}, "truecolor"),
+    WithColourTerm({kTmux, "tmux-256color", "tmux-256color"}, "truecolor"),
     Larger({kScreen, "xterm-256color", "xterm-256color"}),
 };
 
 INSTANTIATE_TEST_SUITE_P(Stacks, InMultiplexer, ::testing::ValuesIn(kStacks), StackName);
+
+// Whether any cell's colour came as a 24-bit one rather than one of the indexed colours.
+bool AnyDirectColour(const EmulatedTerminal& s) {
+  for (int row = 1; row <= s.rows(); ++row) {
+    for (int column = 1; column <= s.columns(); ++column) {
+      const ScreenCell c = s.cell(row, column);
+      if ((!c.fg.isDefault && !c.fg.indexed) || (!c.bg.isDefault && !c.bg.indexed)) return true;
+    }
+  }
+  return false;
+}
+
+// The outer terminal's COLORTERM reaches the program inside tmux either way; tmux passes
+// 24-bit colour on only where its client has the RGB feature, and turns it into one of 256
+// colours elsewhere. So inside tmux the program draws in 24-bit colour where tmux says its
+// client has the feature, and chooses among the 256 itself where not: the screen is then
+// what the program draws at that depth in the emulated terminal itself. What the program
+// itself sent is read from the record of `script`, which it runs under inside tmux (tmux
+// passes on the colours it was given as its client takes them, so the outer terminal
+// alone cannot tell).
+TEST(InTmux, TwentyFourBitColourOnlyWhereTmuxPassesItOn) {
+  if (!OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+  for (const bool rgb : {false, true}) {
+    SCOPED_TRACE(rgb ? "the outer terminal with RGB" : "the outer terminal without RGB");
+    Stack stack = WithColourTerm({kTmux, "tmux-256color", "tmux-256color"}, "truecolor");
+    stack.outerRgb = rgb;
+    TempDir workDirectory;
+    Multiplexer multiplexer(stack, workDirectory.path());
+    PtyOptions wrapped = multiplexer.options();
+    wrapped.directory = workDirectory.str();
+    wrapped.wrapper.insert(wrapped.wrapper.end(), {"script", "-q", "-f", "-c"});
+    PtySession inside(wrapped);
+    // The same entry outside tmux decides by COLORTERM alone.
+    PtyOptions direct = PtyOptions::Sized(stack.columns, stack.rows);
+    direct.environment = {{"TERM", stack.term}, {"LANG", stack.lang}};
+    if (rgb) direct.environment.emplace_back("COLORTERM", "truecolor");
+    direct.directory = workDirectory.str();
+    PtySession reference(direct);
+    ASSERT_TRUE(
+        reference.waitFor([](const EmulatedTerminal& s) { return ShowsMainMenu(s); }, kStopTimeout))
+        << reference.screen().dump();
+    ASSERT_TRUE(reference.waitIdle(kStopTimeout));
+    const EmulatedTerminal& expected = reference.screen();
+    ASSERT_EQ(AnyDirectColour(expected), rgb);
+    const bool alike = inside.waitFor(
+        [&](const EmulatedTerminal& shown) { return LookAlike(expected, shown); }, kStopTimeout);
+    ASSERT_TRUE(alike) << Differences(expected, inside.screen());
+    EXPECT_EQ(AnyDirectColour(inside.screen()), rgb);
+    const std::string sent = workDirectory.read("typescript");
+    EXPECT_EQ(sent.find("48;2;") != std::string::npos, rgb);
+    EXPECT_EQ(sent.find("48;5;") != std::string::npos, !rgb);
+  }
+}
 
 }  // namespace
 }  // namespace zz::e2e

@@ -57,8 +57,13 @@ bool TerminalHost::open() {
   renderer_.resize(size.columns, size.rows);
   enterModes();
   askForRoom(size);
-  askTmuxStatus();
+  if (!tmuxStatusKnown_) askTmuxStatus();
   return true;
+}
+
+void TerminalHost::tmuxStatusLine(bool on) {
+  renderer_.setTmuxStatusLine(on);
+  tmuxStatusKnown_ = true;
 }
 
 void TerminalHost::askTmuxStatus() {
@@ -67,7 +72,7 @@ void TerminalHost::askTmuxStatus() {
 
 void TerminalHost::answerTmuxStatus(pc::Machine& machine) {
   if (!tmuxStatus_.collect(Clock::now())) return;
-  renderer_.setTmuxStatusLine(tmuxStatus_.statusLineOn());
+  renderer_.setTmuxStatusLine(tmuxStatus_.answer().statusLine);
   present(machine);
 }
 
@@ -120,6 +125,8 @@ void TerminalHost::close() {
   if (!open_) return;
   open_ = false;
   sound_.shutdown(Clock::now());
+  // Ctrl+C and the signals end the process without destructors: no tmux child is left.
+  tmuxStatus_.cancel();
   DisarmEmergencyRestore();
   tty_.restoreModes();
   std::string bytes = leaveBytes();

@@ -19,7 +19,7 @@
 #include "terminal/sound/speaker_sound.h"
 #include "terminal/tty/capabilities.h"
 #include "terminal/tty/signals.h"
-#include "terminal/tty/tmux_status.h"
+#include "terminal/tty/tmux_query.h"
 #include "terminal/tty/tty.h"
 
 namespace zz::terminal {
@@ -45,6 +45,9 @@ class TerminalHost final : public pc::Host {
   // Bytes read from the terminal before the host took it (typed while the terminal was
   // asked something): they are decoded as the first input.
   void typedBefore(std::string bytes) { typedBefore_ = std::move(bytes); }
+  // Whether tmux's status line takes a row, as tmux answered at start: a window too small
+  // at start shows the notice that follows at once, without asking again.
+  void tmuxStatusLine(bool on);
   // Gives the machine a mouse driver where the terminal reports the mouse.
   void attach(pc::Machine& machine) const;
   // Takes over the terminal: raw mode, the alternate screen, mouse reporting, signals.
@@ -110,7 +113,8 @@ class TerminalHost final : public pc::Host {
   TickClock clock_;
   SignalEvents& signals_;
   SpeakerSound sound_;
-  TmuxStatusQuery tmuxStatus_;
+  TmuxQuery tmuxStatus_;
+  bool tmuxStatusKnown_ = false;  // answered at start, and not asked again at open()
   std::string frame_;
   // Bytes the terminal has not taken yet; no new frame is made while there are any, so
   // a terminal that reads slowly gets the latest screen when it is ready for it.

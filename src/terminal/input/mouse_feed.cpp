@@ -23,6 +23,11 @@ bool MouseFeed::apply(const MouseReport& report, pc::MouseDriver& driver) {
     driver.press(button);
     changed = true;
   } else if (button >= 0 && report.action == MouseReport::Action::kRelease) {
+    // Of both buttons pressed together tmux passes on only the first press and the first
+    // release: a button that comes up without having gone down, while the other is down,
+    // ends a press of both.
+    const int other = 1 - button;
+    if (!driver.held(button) && driver.held(other)) driver.release(other);
     driver.release(button);
     changed = true;
   }

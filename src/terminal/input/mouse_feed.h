@@ -18,7 +18,9 @@ namespace zz::terminal {
 class MouseFeed {
  public:
   // Applies one report. Returns whether the driver's state changed. A wheel notch moves
-  // the pointer one row up or down, as moving the mouse by a row would.
+  // the pointer one row up or down, as moving the mouse by a row would. A button released
+  // that never went down, while the other is down, releases both: that is all tmux passes
+  // on of both buttons pressed together.
   bool apply(const MouseReport& report, pc::MouseDriver& driver);
   // The pointer's cell is unknown (the window changed): its next report moves nothing.
   void forget() { reference_.reset(); }

@@ -59,7 +59,15 @@ ColourDepth DepthOf(const TerminalFacts& f) {
                       f.colours >= (1 << 24) || NamedDirectColour(f) || f.answeredDirectColour;
   // GNU screen (4.x) has no 24-bit colour and takes the parts of one for other colours,
   // whatever the outer terminal's COLORTERM or the entry claims.
-  if (direct && !InsideGnuScreen(f)) return ColourDepth::kTrueColour;
+  if (direct && !InsideGnuScreen(f) && !f.tmux) return ColourDepth::kTrueColour;
+  // tmux passes 24-bit colour on only where its client has its RGB feature, as tmux
+  // answers; elsewhere it turns each such colour into one of 256 itself, whatever COLORTERM
+  // (the outer terminal's, handed on) or the entry claims. Where 24-bit colour was claimed
+  // the program then sends the 256, which tmux takes whatever its entry counts.
+  if (f.tmux && !InsideGnuScreen(f)) {
+    if (f.tmuxRgb) return ColourDepth::kTrueColour;
+    if (direct) return ColourDepth::k256;
+  }
   if (f.colours >= 256) return ColourDepth::k256;
   if (f.colours >= 16) return ColourDepth::k16;
   // Without a terminfo entry, any terminal but a dumb one has the eight ANSI colours.

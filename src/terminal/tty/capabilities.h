@@ -24,7 +24,9 @@ struct TerminalFacts {
   int vteVersion = 0;  // VTE_VERSION, e.g. 7200 for 0.72
   // TERMINAL_EMULATOR, which JetBrains' terminal sets to "JetBrains-JediTerm".
   std::string terminalEmulator;
-  bool tmux = false;    // TMUX: inside tmux
+  bool tmux = false;  // TMUX: inside tmux
+  // tmux answered that its client has its RGB feature: it passes 24-bit colour on.
+  bool tmuxRgb = false;
   bool screen = false;  // STY: inside GNU screen
   bool utf8 = true;     // the locale's character set is UTF-8
   // The terminal answered that it shows a 24-bit colour it was given.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace zz::terminal {
 namespace {
 
@@ -95,6 +97,51 @@ TEST_F(MouseFeedTest, ReleasesAreCountedPerButton) {
   EXPECT_FALSE(feed.apply(At(5, 5, MouseReport::Action::kRelease, MouseReport::kMiddle), driver));
   EXPECT_EQ(driver.releaseCount(0), 1);
   EXPECT_EQ(driver.releaseCount(1), 2);
+}
+
+// Both buttons pressed together, as terminals report them: xterm reports every press and
+// release; tmux passes on only the first press and the first release, so a button comes
+// up that never went down. Either way both buttons count one release and none stays down.
+TEST_F(MouseFeedTest, BothButtonsTogetherReleaseBoth) {
+  using A = MouseReport::Action;
+  constexpr auto kL = MouseReport::kLeft;
+  constexpr auto kR = MouseReport::kRight;
+  struct Report {
+    A action;
+    std::uint8_t button;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Report> reports;
+    int leftReleases, rightReleases;
+  };
+  const Case kCases[] = {
+      {"xterm", {{A::kPress, kL}, {A::kPress, kR}, {A::kRelease, kR}, {A::kRelease, kL}}, 1, 1},
+      {"xterm, left up first",
+       {{A::kPress, kR}, {A::kPress, kL}, {A::kRelease, kL}, {A::kRelease, kR}},
+       1,
+       1},
+      {"tmux, left first", {{A::kPress, kL}, {A::kRelease, kR}}, 1, 1},
+      {"tmux, right first", {{A::kPress, kR}, {A::kRelease, kL}}, 1, 1},
+      {"tmux, a drag between", {{A::kPress, kL}, {A::kMotion, kR}, {A::kRelease, kR}}, 1, 1},
+      // Not a press of both: the plain clicks, and a release whose press was lost while
+      // no button was down.
+      {"left click", {{A::kPress, kL}, {A::kRelease, kL}}, 1, 0},
+      {"right click", {{A::kPress, kR}, {A::kRelease, kR}}, 0, 1},
+      {"lone right release", {{A::kRelease, kR}}, 0, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    pc::MouseDriver fresh;
+    fresh.installed = true;
+    MouseFeed chordFeed;
+    for (const Report& r : c.reports) chordFeed.apply(At(5, 5, r.action, r.button), fresh);
+    EXPECT_EQ(fresh.releaseCount(0), c.leftReleases);
+    EXPECT_EQ(fresh.releaseCount(1), c.rightReleases);
+    pc::MouseRegisters status{3, -1, 0, 0};
+    fresh.call(status);
+    EXPECT_EQ(status.bx, 0) << "a button left down";
+  }
 }
 
 }  // namespace

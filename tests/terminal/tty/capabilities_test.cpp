@@ -33,6 +33,13 @@ TerminalFacts InTmux(TerminalFacts f) {
   return f;
 }
 
+// tmux answered that its client has the RGB feature.
+TerminalFacts InTmuxWithRgb(TerminalFacts f) {
+  f.tmux = true;
+  f.tmuxRgb = true;
+  return f;
+}
+
 TerminalFacts InScreen(TerminalFacts f) {
   f.screen = true;
   return f;
@@ -95,8 +102,26 @@ TEST(Capabilities, FromTheTerminalsFacts) {
       {"COLORTERM inside GNU screen",
        InScreen(Facts("xterm-256color", "truecolor", 256, false, true)), D::k256, false,
        pc::Display::VgaColour},
+      // Inside tmux 24-bit colour only where tmux says its client has the RGB feature;
+      // without it tmux turns each 24-bit colour into one of 256, so 256 it is, whatever
+      // the outer terminal's COLORTERM or the entry claim.
       {"COLORTERM inside tmux", InTmux(Facts("xterm-256color", "truecolor", 256, false, true)),
+       D::k256, true, pc::Display::VgaColour},
+      {"tmux-direct's entry", InTmux(Facts("tmux-direct", "", 16777216, true, true)), D::k256, true,
+       pc::Display::VgaColour},
+      {"screen's entry of 8 inside tmux with COLORTERM",
+       InTmux(Facts("screen", "truecolor", 8, false, true)), D::k256, true, pc::Display::VgaColour},
+      {"tmux with RGB", InTmuxWithRgb(Facts("tmux-256color", "", 256, false, true)), D::kTrueColour,
+       true, pc::Display::VgaColour},
+      {"tmux with RGB and COLORTERM",
+       InTmuxWithRgb(Facts("xterm-256color", "truecolor", 256, false, true)), D::kTrueColour, true,
+       pc::Display::VgaColour},
+      {"tmux with RGB and screen's entry of 8", InTmuxWithRgb(Facts("screen", "", 8, false, true)),
        D::kTrueColour, true, pc::Display::VgaColour},
+      // tmux's entry where TMUX names no server (over ssh from a pane): nobody to ask.
+      {"tmux's entry without TMUX, COLORTERM",
+       Facts("tmux-256color", "truecolor", 256, false, true), D::kTrueColour, true,
+       pc::Display::VgaColour},
       {"screen's entry of 8 with COLORTERM", InScreen(Facts("screen", "truecolor", 8, false, true)),
        D::k16, false, pc::Display::Cga},
       {"Linux console", Facts("linux", "", 8, false, false, true), D::k16, false, pc::Display::Cga},

@@ -1,31 +1,39 @@
-#include "terminal/tty/tmux_status.h"
+#include "terminal/tty/tmux_query.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 extern char** environ;
 
 namespace zz::terminal {
 
-namespace {
-
-// tmux's answer: the value of its status option, "off", "on" or the number of lines.
-bool StatusLineShown(std::string answer) {
-  while (!answer.empty() && (answer.back() == '\n' || answer.back() == ' ')) answer.pop_back();
-  return !answer.empty() && answer != "off" && answer != "0";
+TmuxAnswer ReadTmuxAnswer(std::string_view answer) {
+  answer = answer.substr(0, answer.find('\n'));
+  const std::size_t gap = answer.find(' ');
+  const std::string_view status = answer.substr(0, gap);
+  TmuxAnswer a;
+  a.statusLine = !status.empty() && status != "off" && status != "0";
+  std::string_view features = gap == std::string_view::npos ? "" : answer.substr(gap + 1);
+  while (!features.empty()) {
+    const std::size_t comma = features.find(',');
+    if (features.substr(0, comma) == "RGB") a.rgb = true;
+    features = comma == std::string_view::npos ? "" : features.substr(comma + 1);
+  }
+  return a;
 }
 
-}  // namespace
-
-void TmuxStatusQuery::ask(Clock::time_point now) {
+void TmuxQuery::ask(Clock::time_point now, Clock::duration patience) {
   if (child_ > 0) return;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return;
@@ -45,7 +53,7 @@ void TmuxStatusQuery::ask(Clock::time_point now) {
   std::string display = "display-message";
   std::string print = "-p";
   std::string target = "-t";
-  std::string format = "#{status}";
+  std::string format = "#{status} #{client_termfeatures}";
   const char* pane = std::getenv("TMUX_PANE");
   std::string paneName = pane != nullptr ? pane : "";
   std::vector<char*> argv = {command.data(), display.data(), print.data()};
@@ -59,41 +67,43 @@ void TmuxStatusQuery::ask(Clock::time_point now) {
   close(ends[1]);
   if (spawned != 0) {
     close(ends[0]);
-    on_ = false;
+    answered_ = false;
+    answer_ = {};
     return;
   }
   child_ = child;
   fd_ = ends[0];
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-  deadline_ = now + kPatience;
-  answer_.clear();
+  deadline_ = now + patience;
+  text_.clear();
 }
 
-std::optional<TmuxStatusQuery::Clock::time_point> TmuxStatusQuery::deadline() const {
+std::optional<TmuxQuery::Clock::time_point> TmuxQuery::deadline() const {
   if (child_ <= 0) return std::nullopt;
   return deadline_;
 }
 
-bool TmuxStatusQuery::collect(Clock::time_point now) {
+bool TmuxQuery::collect(Clock::time_point now) {
   if (child_ <= 0) return false;
   std::array<char, 64> buffer{};
   for (;;) {
     const ssize_t n = read(fd_, buffer.data(), buffer.size());
     if (n > 0) {
-      if (answer_.size() < 64) answer_.append(buffer.data(), static_cast<std::size_t>(n));
+      if (text_.size() < 512) text_.append(buffer.data(), static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN && now < deadline_) return false;  // more is to come
     // The end of tmux's answer (n == 0), a failure or the deadline.
-    on_ = n == 0 && StatusLineShown(answer_);
-    stop();
+    answered_ = n == 0 && !text_.empty();
+    answer_ = answered_ ? ReadTmuxAnswer(text_) : TmuxAnswer{};
+    cancel();
     return true;
   }
 }
 
 // tmux has written all it will or is given up: it is ended, waited for and its pipe closed.
-void TmuxStatusQuery::stop() {
+void TmuxQuery::cancel() {
   if (child_ > 0) {
     kill(child_, SIGKILL);
     int status = 0;
@@ -103,6 +113,26 @@ void TmuxStatusQuery::stop() {
   }
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+}
+
+void AwaitTmuxAnswer(TmuxQuery& query, SignalEvents& signals) {
+  while (query.fd() >= 0 && !signals.endRequest()) {
+    const TmuxQuery::Clock::time_point now = TmuxQuery::Clock::now();
+    const auto wait = std::max(*query.deadline() - now, TmuxQuery::Clock::duration::zero());
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+    const timespec timeout{static_cast<time_t>(ns / 1000000000),
+                           static_cast<long>(ns % 1000000000)};
+    std::array<pollfd, 2> fds{};
+    fds[0] = {query.fd(), POLLIN, 0};
+    fds[1] = {signals.fd(), POLLIN, 0};
+    const int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
+    if (ready < 0 && errno != EINTR) {
+      query.cancel();
+      return;
+    }
+    if (ready != 0 && fds[0].revents == 0) continue;  // a signal, or an interruption
+    query.collect(TmuxQuery::Clock::now());
+  }
 }
 
 }  // namespace zz::terminal
