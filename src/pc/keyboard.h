@@ -33,7 +33,13 @@ class Keyboard {
   // Stores a keystroke; a full buffer drops it, as the BIOS does.
   bool push(KeyStroke key);
   std::optional<KeyStroke> pop();
-  void clear() { pending_.clear(); }
+  // Discards what was typed ahead.
+  void clear() {
+    pending_.clear();
+    ++discards_;
+  }
+  // How many times what was typed ahead has been discarded.
+  std::uint32_t discards() const { return discards_; }
   // How many keystrokes the program has taken (popped) so far.
   std::uint64_t taken() const { return taken_; }
 
@@ -44,6 +50,7 @@ class Keyboard {
  private:
   std::deque<KeyStroke> pending_;
   std::uint64_t taken_ = 0;
+  std::uint32_t discards_ = 0;
 };
 
 }  // namespace zz::pc

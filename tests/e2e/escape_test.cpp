@@ -37,6 +37,39 @@ TEST(Escape, EscGluedToYInOneReadSavesFromTheSelector) {
   EXPECT_EQ(ReadBytes(session.directory() / "QZ0.CFG"), Fixture("saved_default.cfg"));
 }
 
+// Keys in one write count as typed in their order: what came before the main menu's
+// discard of keys typed ahead (an Esc still held for its pause among them) is discarded;
+// what a multiplexer glued to an Esc was typed after it, and acts where the Esc leads.
+TEST(Escape, KeysInOneWriteAreTypedAheadInTheirOrder) {
+  struct Case {
+    const char* what;
+    const char* open;  // from the main menu to where the keys are typed
+    bool (*opened)(const EmulatedTerminal&);
+    const char* keys;
+    bool (*after)(const EmulatedTerminal&);
+  };
+  const auto mainMenu = [](const EmulatedTerminal& s) { return ShowsMainMenu(s); };
+  const Case kCases[] = {
+      {"n and Esc in the save prompt", "\r\x1b", ShowsSavePrompt, "n\x1b", mainMenu},
+      {"Esc, Esc in the gallery", "P", ShowsGallery, "\x1b\x1b", mainMenu},
+      {"Esc glued to P in the gallery", "P", ShowsGallery, "\x1bP", ShowsGallery},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PtySession session;
+    ASSERT_TRUE(session.waitFor(mainMenu));
+    for (const char* key = c.open; *key != 0; ++key) session.type(std::string(1, *key));
+    ASSERT_TRUE(session.waitFor(c.opened)) << session.screen().dump();
+    const std::size_t before = session.outputSize();
+    session.type(c.keys);
+    session.pump(300ms);
+    // The Esc has led out of the screen: the main menu was drawn meanwhile.
+    EXPECT_NE(session.output().find("Select Option", before), std::string::npos);
+    EXPECT_FALSE(session.status().has_value()) << "the program ended";
+    EXPECT_TRUE(c.after(session.screen())) << session.screen().dump();
+  }
+}
+
 // The screens by their titles alone: how a multiplexer draws their frames is another test's
 // business.
 bool TitledMainMenu(const EmulatedTerminal& s) {

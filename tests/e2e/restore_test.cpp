@@ -92,17 +92,19 @@ TEST(Restore, EveryWayOfEndingGivesTheTerminalBack) {
   }
 }
 
-TEST(Restore, CtrlZSuspendsAndTheScreenComesBackWhole) {
-  for (const char* how : {"Ctrl+Z", "SIGTSTP"}) {
+TEST(Restore, EveryStopGivesTheTerminalBackAndTheScreenComesBackWhole) {
+  const std::pair<const char*, int> kWays[] = {
+      {"Ctrl+Z", 0}, {"SIGTSTP", SIGTSTP}, {"SIGTTIN", SIGTTIN}, {"SIGTTOU", SIGTTOU}};
+  for (const auto& [how, stop] : kWays) {
     SCOPED_TRACE(how);
     PtySession session;
     ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
     session.type("\x1b[B");
     ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 2); }));
-    if (std::string_view(how) == "Ctrl+Z") {
+    if (stop == 0) {
       session.type("\x1a");
     } else {
-      session.signal(SIGTSTP);
+      session.signal(stop);
     }
     ASSERT_TRUE(session.waitFor([&](auto& s) { return !s.altScreen() && session.stopped(); }))
         << "not suspended";

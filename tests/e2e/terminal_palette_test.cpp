@@ -29,12 +29,15 @@ bool SameRgb(const ScreenColour& a, const ScreenColour& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-bool PaletteIsOwn(const EmulatedTerminal& s) {
-  const auto now = s.palette();
-  for (std::size_t i = 0; i < now.size(); ++i) {
-    if (!SameRgb(now[i], s.ownPalette()[i])) return false;
+bool SamePalette(const std::array<ScreenColour, 16>& a, const std::array<ScreenColour, 16>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!SameRgb(a[i], b[i])) return false;
   }
   return true;
+}
+
+bool PaletteIsOwn(const EmulatedTerminal& s) {
+  return SamePalette(s.palette(), s.ownPalette());
 }
 
 // The first cell where the two screens differ as seen (glyph, ground, the ink of
@@ -100,23 +103,33 @@ TEST(TerminalPalette, TheTerminalsColoursAreThePaletteRegisters) {
   EXPECT_TRUE(PaletteIsOwn(s));
 }
 
+// The colours the terminal had when the program started, also those a theme set at run
+// time (which a reset to the terminal's settings would lose), come back however it ends.
 TEST(TerminalPalette, EveryWayOutGivesTheTerminalItsOwnColours) {
   struct Case {
     const char* how;
     std::string keys;
     int signal;
   };
-  const Case kCases[] = {
-      {"Q", "Q", 0}, {"Ctrl+C", "\x03", 0}, {"SIGTERM", "", SIGTERM}, {"SIGUSR1", "", SIGUSR1}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.how);
-    PtySession session(SixteenColours(true));
-    ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
-    ASSERT_FALSE(PaletteIsOwn(session.screen())) << "the EGA/VGA colours are set";
-    if (!c.keys.empty()) session.type(c.keys);
-    if (c.signal != 0) session.signal(c.signal);
-    ASSERT_TRUE(session.waitExit().has_value());
-    EXPECT_TRUE(PaletteIsOwn(session.screen()));
+  const Case kCases[] = {{"Q", "Q", 0},
+                         {"Ctrl+C", "\x03", 0},
+                         {"SIGTERM", "", SIGTERM},
+                         {"SIGUSR1", "", SIGUSR1},
+                         {"SIGSEGV", "", SIGSEGV}};
+  for (const bool themed : {false, true}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(c.how) + (themed ? ", themed" : ""));
+      PtyOptions options = SixteenColours(true);
+      if (themed) options.shellOutput = "\x1b]4;1;rgb:12/34/56\a\x1b]4;14;rgb:fe/dc/ba\a";
+      PtySession session(options);
+      const auto atStart = session.screen().palette();
+      ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
+      ASSERT_FALSE(SamePalette(session.screen().palette(), atStart)) << "the EGA/VGA colours";
+      if (!c.keys.empty()) session.type(c.keys);
+      if (c.signal != 0) session.signal(c.signal);
+      ASSERT_TRUE(session.waitExit().has_value());
+      EXPECT_TRUE(SamePalette(session.screen().palette(), atStart));
+    }
   }
 }
 

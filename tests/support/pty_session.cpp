@@ -155,6 +155,7 @@ PtySession::PtySession(PtyOptions options)
   for (const auto& [name, bytes] : options.files) {
     std::ofstream(directory_ / name, std::ios::binary) << bytes;
   }
+  screen_.write(options.shellOutput);
   const std::string dir = directory_.string();
 
   winsize ws = SizeOf(options.columns, options.rows);

@@ -54,6 +54,9 @@ struct PtyOptions {
   // The terminal reports its sixteen colours when asked (OSC 4 ; n ; ?), as most of the
   // xterm family does; it obeys OSC 4 and OSC 104 in any case.
   bool answersPalette = false;
+  // What the terminal showed before the program started, as the shell's output: a theme
+  // script's colours (OSC 4), say.
+  std::string shellOutput;
   // A program that runs the binary, such as a terminal multiplexer: its arguments, to
   // which the binary's path is added as the last one. The environment above is then the
   // wrapper's, which hands on to the binary what it hands on.

@@ -4,6 +4,9 @@
 
 #include "terminal/cp437/cp437.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -71,6 +74,34 @@ std::string EmulatedTerminal::takeReplies() {
   return std::exchange(replies_, {});
 }
 
+namespace {
+
+// X11's rgb:r/g/b, each part of one to four hex digits scaled to eight bits, as xterm
+// takes it (so that the colours it reports, in four digits, can be set again).
+bool ParseX11Rgb(std::string_view text, std::array<std::uint8_t, 3>& rgb) {
+  if (!text.starts_with("rgb:")) return false;
+  text.remove_prefix(4);
+  for (std::size_t part = 0; part < rgb.size(); ++part) {
+    const std::size_t end = part + 1 < rgb.size() ? text.find('/') : text.size();
+    if (end == std::string_view::npos || end == 0 || end > 4) return false;
+    unsigned value = 0;
+    for (const char c : text.substr(0, end)) {
+      const int digit = std::isxdigit(static_cast<unsigned char>(c)) == 0 ? -1
+                        : std::isdigit(static_cast<unsigned char>(c)) != 0
+                            ? c - '0'
+                            : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+      if (digit < 0) return false;
+      value = value * 16 + static_cast<unsigned>(digit);
+    }
+    const unsigned largest = (1u << (4 * end)) - 1;
+    rgb[part] = static_cast<std::uint8_t>((value * 255 + largest / 2) / largest);
+    text.remove_prefix(std::min(text.size(), end + 1));
+  }
+  return true;
+}
+
+}  // namespace
+
 // OSC 4 ; n ; colour [; n ; colour ...]: each colour as rgb:rr/gg/bb, or ? for a report
 // of it; OSC 104 [; n ...]: the terminal's own colours back.
 int EmulatedTerminal::onOsc(const char* command, std::size_t length, void* user) {
@@ -106,11 +137,10 @@ void EmulatedTerminal::setColours(std::string_view pairs) {
       replies_ += reply;
       continue;
     }
-    unsigned r = 0, g = 0, b = 0;
-    if (std::sscanf(text.c_str(), "rgb:%2x/%2x/%2x", &r, &g, &b) != 3) continue;
+    std::array<std::uint8_t, 3> rgb{};
+    if (!ParseX11Rgb(text, rgb)) continue;
     VTermColor colour{};
-    vterm_color_rgb(&colour, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                    static_cast<std::uint8_t>(b));
+    vterm_color_rgb(&colour, rgb[0], rgb[1], rgb[2]);
     vterm_state_set_palette_color(state, index, &colour);
   }
 }

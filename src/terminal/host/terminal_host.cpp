@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::uint8_t kCtrlC = 3;
 constexpr std::uint8_t kCtrlZ = 26;
+constexpr std::uint8_t kEsc = 27;
 // How many times a poll returns at once, after the last input, while the mouse driver
 // holds what the program has not read; a program that never asks the driver is then
 // waited for as usual.
@@ -130,13 +131,19 @@ void TerminalHost::armRestore() {
                       tty_.sharedFlagsToRestore());
 }
 
+// The modes come first, so that a restore cut short still gives back the screen, the
+// cursor and the mouse; the terminal's own colours follow. The console's colours go back
+// before the window is cleared: a framebuffer console recolours only what it draws after
+// the change, and the shell's screen is to be drawn in its own colours.
 std::string ModesOffBytes(const Capabilities& capabilities) {
   const OutputRules& output = capabilities.output;
+  const bool console = output.palette == TerminalPalette::kConsole;
   std::string bytes = output.synchronizedOutput ? std::string(kEndFrame) : std::string();
   bytes += output.leaveAlternate;
-  bytes += capabilities.paletteGiveBack;
+  if (console) bytes += capabilities.paletteGiveBack;
   bytes += kLeaveScreen;
   bytes += capabilities.keypadOff;
+  if (!console) bytes += capabilities.paletteGiveBack;
   return bytes;
 }
 
@@ -241,6 +248,11 @@ void TerminalHost::redrawWhole(pc::Machine& machine) {
 
 void TerminalHost::idle(pc::Machine& machine) {
   if (!machine.keyboard.empty()) return;
+  // The screen the Esc led to shows before the key typed after it acts there.
+  if (!typedAfterEsc_.empty()) {
+    present(machine);
+    if (giveTypedAfterEsc(machine)) return;
+  }
   if (mouseHoldsUnread(machine) && unseenReturns_ < kUnseenReturns) {
     ++unseenReturns_;
     present(machine);
@@ -301,10 +313,10 @@ bool TerminalHost::pump(pc::Machine& machine, std::optional<Clock::time_point> d
     ring(sound_.check(now));
     std::vector<InputEvent> events;
     if (!typedBefore_.empty()) {
-      decoder_.feed(typedBefore_, now, events);
+      feed(machine, typedBefore_, events);
       typedBefore_.clear();
     }
-    decoder_.expire(now, events);
+    expire(machine, now, events);
     if (take(machine, events)) return true;
     if (!first && deadline && now >= *deadline) return false;
     first = false;
@@ -342,25 +354,51 @@ bool TerminalHost::readInput(pc::Machine& machine) {
   if (n == 0 || (n < 0 && errno == EIO)) endBySignal(SIGHUP);  // the terminal is gone
   if (n < 0) return false;
   std::vector<InputEvent> events;
-  decoder_.feed({buffer.data(), static_cast<std::size_t>(n)}, Clock::now(), events);
+  feed(machine, {buffer.data(), static_cast<std::size_t>(n)}, events);
   return take(machine, events);
+}
+
+void TerminalHost::feed(const pc::Machine& machine, std::string_view bytes,
+                        std::vector<InputEvent>& events) {
+  const bool held = decoder_.deadline().has_value();
+  decoder_.feed(bytes, Clock::now(), events);
+  if (!held && decoder_.deadline()) discardsWhenHeld_ = machine.keyboard.discards();
+}
+
+void TerminalHost::expire(const pc::Machine& machine, Clock::time_point now,
+                          std::vector<InputEvent>& events) {
+  const std::size_t before = events.size();
+  decoder_.expire(now, events);
+  if (machine.keyboard.discards() == discardsWhenHeld_) return;
+  const auto typedBeforeDiscard = [](const InputEvent& e) {
+    return e.kind == InputEvent::Kind::kKey;
+  };
+  events.erase(std::remove_if(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(),
+                              typedBeforeDiscard),
+               events.end());
 }
 
 bool TerminalHost::take(pc::Machine& machine, const std::vector<InputEvent>& events) {
   bool delivered = false;
+  // Keys that came after an Esc in the same read (or behind keys that wait so) were typed
+  // after it: they wait until the program has taken the Esc.
+  bool afterEsc = !typedAfterEsc_.empty();
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::kKey && e.key == pc::OrdinaryKey(kCtrlC)) {
       close();
       std::exit(kInterruptStatus);
     }
     if (e.kind == InputEvent::Kind::kKey && e.key == pc::OrdinaryKey(kCtrlZ)) {
-      suspend(machine);
+      suspend(machine, SIGTSTP);
       continue;
     }
     // Nothing acts unseen: while the notice shows, keys and the mouse are dropped.
     if (renderer_->tooSmall()) continue;
-    if (e.kind == InputEvent::Kind::kKey) {
+    if (e.kind == InputEvent::Kind::kKey && afterEsc) {
+      if (typedAfterEsc_.size() < pc::Keyboard::kCapacity) typedAfterEsc_.push_back(e.key);
+    } else if (e.kind == InputEvent::Kind::kKey) {
       delivered = machine.keyboard.push(e.key) || delivered;
+      if (e.key == pc::OrdinaryKey(kEsc)) afterEsc = true;
     } else if (machine.mouse.installed && mouseFeed_.apply(e.mouse, machine.mouse)) {
       delivered = true;
       mouseUnseen_ = true;
@@ -371,31 +409,51 @@ bool TerminalHost::take(pc::Machine& machine, const std::vector<InputEvent>& eve
   return delivered;
 }
 
+// However many signals came since the last wake, the window is drawn again once.
+bool TerminalHost::giveTypedAfterEsc(pc::Machine& machine) {
+  bool delivered = false;
+  while (!typedAfterEsc_.empty()) {
+    const pc::KeyStroke key = typedAfterEsc_.front();
+    typedAfterEsc_.pop_front();
+    // Nothing acts unseen: while the notice shows, keys are dropped.
+    if (renderer_->tooSmall()) continue;
+    delivered = machine.keyboard.push(key) || delivered;
+    if (key == pc::OrdinaryKey(kEsc)) break;
+  }
+  if (delivered) unseenReturns_ = 0;
+  return delivered;
+}
+
 void TerminalHost::handleSignals(pc::Machine& machine) {
+  bool resized = false;
   for (int s : signals_.take()) {
     if (IsEndRequest(s)) endBySignal(s);
-    if (s == SIGWINCH) redrawWhole(machine);
-    if (s == SIGTSTP) suspend(machine);
+    if (s == SIGWINCH) resized = true;
+    if (IsStopRequest(s) && suspend(machine, s)) resized = false;
     if (s == SIGCONT && resumedOurselves_) {
       resumedOurselves_ = false;  // suspend() has already taken the terminal back
     } else if (s == SIGCONT) {
       // Continued after a stop that was not ours: the shell may have changed the modes.
       enterModes();
-      redrawWhole(machine);
+      resized = true;
     }
   }
+  if (resized) redrawWhole(machine);
 }
 
 // Without job control nothing would stop the process, and the terminal would only flicker
-// through its ordinary modes, in which typed keys become signals and flow control.
-void TerminalHost::suspend(pc::Machine& machine) {
-  if (!JobControlAvailable()) return;
+// through its ordinary modes, in which typed keys become signals and flow control. A
+// process in the background has no terminal to give back; once continued, the terminal
+// is taken again when the process is in the foreground (enterModes waits for it).
+bool TerminalHost::suspend(pc::Machine& machine, int signal) {
+  if (!JobControlAvailable()) return false;
   sound_.silence(Clock::now());
-  leaveModes();
-  StopProcess();
+  if (tty_.inForeground()) leaveModes();
+  StopProcess(signal);
   resumedOurselves_ = true;
   enterModes();
   redrawWhole(machine);
+  return true;
 }
 
 void TerminalHost::endBySignal(int signal) {

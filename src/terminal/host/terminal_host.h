@@ -4,6 +4,7 @@
 // done in poll(2), so an idle program costs no processor time and input is answered at
 // once. Whatever way the program ends, the terminal is given back as it was.
 #include <chrono>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -96,13 +97,22 @@ class TerminalHost final : public pc::Host {
   // keyboard buffer (dropped when it is full, as on the PC), mouse reports to the driver.
   // True when something reached the machine.
   bool take(pc::Machine& machine, const std::vector<InputEvent>& events);
+  // Decodes bytes that arrived now, noting when the decoder begins to hold some back.
+  void feed(const pc::Machine& machine, std::string_view bytes, std::vector<InputEvent>& events);
+  // What the decoder held back and whose time is up; keys typed before a discard since
+  // are dropped with it.
+  void expire(const pc::Machine& machine, Clock::time_point now, std::vector<InputEvent>& events);
+  // The keys typed after an Esc, once the program has taken it: up to the next Esc.
+  bool giveTypedAfterEsc(pc::Machine& machine);
   void handleSignals(pc::Machine& machine);
   void redrawWhole(pc::Machine& machine);
   // Inside tmux, a window too small for the screen: tmux is asked whether its status line
   // takes a row, and the notice follows the answer.
   void askTmuxStatus();
   void answerTmuxStatus(pc::Machine& machine);
-  void suspend(pc::Machine& machine);
+  // Stops the process by a stop signal (Ctrl+Z is SIGTSTP), the terminal given back while
+  // it is stopped; false where nothing can stop it.
+  bool suspend(pc::Machine& machine, int signal);
   [[noreturn]] void endBySignal(int signal);
 
   Tty& tty_;
@@ -139,6 +149,13 @@ class TerminalHost final : public pc::Host {
   bool mouseUnseen_ = false;
   std::uint32_t requestsAtChange_ = 0;
   int unseenReturns_ = 0;
+  // A key counts as typed when its bytes arrived: what the decoder holds (an Esc awaiting
+  // its pause) was typed before the keyboard's discards counted here, and a discard since
+  // drops it with the rest.
+  std::uint32_t discardsWhenHeld_ = 0;
+  // Keys that arrived glued to an Esc before them (a multiplexer passes an Esc with the
+  // key typed after it): each enters the keyboard once the program has taken the Esc.
+  std::deque<pc::KeyStroke> typedAfterEsc_;
 };
 
 }  // namespace zz::terminal

@@ -141,10 +141,10 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   o.eraseCharacters = facts.eraseCharacters;
   o.synchronizedOutput = facts.answeredSynchronizedOutput;
   o.palette = PaletteOf(facts, c.depth);
-  // The colours the terminal reported, set again, for terminals without a reset of their
-  // own (rxvt-unicode); then the reset, for those whose colours are their settings'.
-  if (o.palette == TerminalPalette::kXterm) c.paletteGiveBack = facts.ownPaletteCodes;
-  c.paletteGiveBack += PaletteReset(o.palette);
+  // The colours the terminal reported, set again as they were (a theme may have set them
+  // at run time, which a reset would undo); the console's reset, which its own colours are.
+  c.paletteGiveBack = o.palette == TerminalPalette::kXterm ? facts.ownPaletteCodes
+                                                           : std::string(PaletteReset(o.palette));
   c.keypadOn = facts.keypadOn;
   c.keypadOff = facts.keypadOff;
   o.insideTmux = facts.tmux;

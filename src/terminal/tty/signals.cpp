@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -17,6 +18,11 @@ namespace {
 
 // The handlers reach these only through async-signal-safe calls.
 volatile std::sig_atomic_t gWriteFd = -1;
+// Each signal noted and not yet taken has one byte in the pipe: a storm of one signal
+// writes one byte, so the pipe never fills and no other signal is lost in it.
+constexpr int kSignalNumbers = 65;
+std::array<std::atomic<bool>, kSignalNumbers> gPending{};
+static_assert(std::atomic<bool>::is_always_lock_free);
 // Whether SIGTSTP was ignored when the handlers were installed.
 bool gStopIgnored = false;
 
@@ -29,13 +35,15 @@ struct EmergencyRestore {
   int sharedFd = -1;
   int sharedFlags = -1;
   termios modes{};
-  std::array<char, 1024> bytes{};
+  std::array<char, 2048> bytes{};
   std::size_t length = 0;
 };
 EmergencyRestore gEmergency;
 
 // The host acts on these in its loop: resize, suspend and resume, and the requests to end.
-constexpr std::array<int, 3> kEventSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array<int, 5> kEventSignals = {SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+// The stop signals of job control; the program gives the terminal back before it stops.
+constexpr std::array<int, 3> kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Every signal that ends a process by default and can arrive from outside: the program
 // ends as the signal would, after giving the terminal back.
 constexpr std::array<int, 13> kEndSignals = {SIGTERM, SIGHUP,    SIGQUIT,   SIGINT,  SIGUSR1,
@@ -53,10 +61,10 @@ bool IsRealTime(int signal) {
 }
 
 extern "C" void NoteSignal(int signal) {
+  if (signal <= 0 || signal >= kSignalNumbers) return;
   const int savedErrno = errno;
   const auto byte = static_cast<unsigned char>(signal);
-  if (gWriteFd >= 0) {
-    // A full pipe already holds enough to wake the host.
+  if (gWriteFd >= 0 && !gPending[static_cast<std::size_t>(signal)].exchange(true)) {
     [[maybe_unused]] const ssize_t n = write(gWriteFd, &byte, 1);
   }
   errno = savedErrno;
@@ -87,6 +95,14 @@ void Install(int signal, void (*handler)(int), int flags) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
+}
+
+// The noted signals restart what they interrupt, except the terminal's stop signals: a
+// process in the background that touches the terminal gets SIGTTIN or SIGTTOU for the
+// call, which, restarted, would raise it again and again; interrupted, the call fails and
+// the host stops the process as the signal asks.
+void InstallNoting(int signal) {
+  Install(signal, NoteSignal, signal == SIGTTIN || signal == SIGTTOU ? 0 : SA_RESTART);
 }
 
 }  // namespace
@@ -128,7 +144,7 @@ bool SignalEvents::install() {
 }
 
 void SignalEvents::note(int signal) {
-  Install(signal, NoteSignal, SA_RESTART);
+  InstallNoting(signal);
   noted_.push_back(signal);
 }
 
@@ -148,7 +164,11 @@ std::vector<int> SignalEvents::take() {
   for (;;) {
     const ssize_t n = read(readFd_, buffer.data(), buffer.size());
     if (n <= 0) break;
-    signals.insert(signals.end(), buffer.begin(), buffer.begin() + n);
+    for (ssize_t i = 0; i < n; ++i) {
+      // Cleared before it is acted on: the same signal arriving from now on is noted anew.
+      gPending[buffer[static_cast<std::size_t>(i)]].store(false);
+      signals.push_back(buffer[static_cast<std::size_t>(i)]);
+    }
   }
   return signals;
 }
@@ -169,14 +189,18 @@ void DieBySignal(int signal) {
   _exit(128 + signal);
 }
 
+bool IsStopRequest(int signal) {
+  return std::find(kStopSignals.begin(), kStopSignals.end(), signal) != kStopSignals.end();
+}
+
 bool JobControlAvailable() {
   return !gStopIgnored && getsid(0) != getpid();
 }
 
-void StopProcess() {
-  Install(SIGTSTP, SIG_DFL, 0);
-  raise(SIGTSTP);
-  Install(SIGTSTP, NoteSignal, SA_RESTART);
+void StopProcess(int signal) {
+  Install(signal, SIG_DFL, 0);
+  raise(signal);
+  InstallNoting(signal);
 }
 
 void ArmEmergencyRestore(int inFd, int outFd, const termios& modes, std::string_view bytes,
@@ -188,7 +212,14 @@ void ArmEmergencyRestore(int inFd, int outFd, const termios& modes, std::string_
   gEmergency.outFd = outFd;
   gEmergency.consoleFd = consoleFd;
   gEmergency.modes = modes;
-  gEmergency.length = std::min(bytes.size(), gEmergency.bytes.size());
+  // What does not fit is cut before the code it would break, so that no code is left open
+  // to swallow what the shell writes next.
+  const std::size_t room = gEmergency.bytes.size();
+  if (bytes.size() > room) {
+    const std::size_t lastCode = bytes.substr(0, room).rfind('\x1b');
+    bytes = bytes.substr(0, bytes[room] == '\x1b' ? room : std::min(room, lastCode));
+  }
+  gEmergency.length = bytes.size();
   std::memcpy(gEmergency.bytes.data(), bytes.data(), gEmergency.length);
   gEmergency.armed = 1;
 }

@@ -52,8 +52,11 @@ bool IsEndRequest(int signal);
 // process group has no parent in its session to continue it, so the system does not stop
 // it; and a process started with SIGTSTP ignored was asked not to stop.
 bool JobControlAvailable();
-// Stops the process as Ctrl+Z does in a shell, and returns once it is continued.
-void StopProcess();
+// Whether a signal asks the process to stop (SIGTSTP, SIGTTIN, SIGTTOU).
+bool IsStopRequest(int signal);
+// Stops the process by the stop signal given, as Ctrl+Z does in a shell, and returns once
+// it is continued.
+void StopProcess(int signal);
 
 // What the fatal-signal handler does to give the terminal back: the bytes to write and
 // the modes to restore; consoleFd, when not -1, is a Linux console to silence; sharedFlags,

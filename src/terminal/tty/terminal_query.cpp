@@ -83,8 +83,9 @@ bool IsColourName(std::string_view colour) {
 }  // namespace
 
 std::string OwnPaletteCodes(std::string_view replies) {
-  // ESC ] 4 ; n ; colour, ended by BEL, ESC \ or rxvt-unicode's lone Esc.
-  std::string codes;
+  // ESC ] 4 ; n ; colour, ended by BEL, ESC \ or rxvt-unicode's lone Esc. A colour reported
+  // twice is given back once, as first reported.
+  std::array<std::string_view, 16> reported{};
   constexpr std::string_view kReport = "\x1b]4;";
   for (std::size_t at = replies.find(kReport); at != std::string_view::npos;
        at = replies.find(kReport, at + 1)) {
@@ -97,8 +98,22 @@ std::string OwnPaletteCodes(std::string_view replies) {
     for (const char c : body.substr(0, semi)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : 99;
     const std::string_view colour = body.substr(semi + 1);
     if (n > 15 || !IsColourName(colour)) continue;
-    codes += "\x1b]4;" + std::to_string(n) + ";" + std::string(colour) + "\a";
+    if (reported[static_cast<std::size_t>(n)].empty())
+      reported[static_cast<std::size_t>(n)] = colour;
   }
+  // The colours it did not report go back to the terminal's settings (OSC 104 ; n ...);
+  // those it reported are set again as they were, which keeps what a theme set at run time.
+  std::string reset;
+  std::string codes;
+  for (std::size_t n = 0; n < reported.size(); ++n) {
+    if (reported[n].empty()) {
+      reset += ";" + std::to_string(n);
+    } else {
+      codes += "\x1b]4;" + std::to_string(n) + ";" + std::string(reported[n]) + "\a";
+    }
+  }
+  if (codes.empty()) return codes;
+  if (!reset.empty()) codes.insert(0, "\x1b]104" + reset + "\a");
   return codes;
 }
 

@@ -36,9 +36,10 @@ inline constexpr std::chrono::milliseconds kQueryTimeout{100};
 std::string StartupQuery(bool askColour, bool unicode);
 // Whether the replies hold a pen report with the direct colour the query set.
 bool AnswersDirectColour(std::string_view replies);
-// The codes that set the terminal's colours back to those the replies report (OSC 4 ; n ;
-// colour, for each of the sixteen that was reported); empty when none was: the terminal
-// has no palette that the program may set.
+// The codes that give the terminal back its sixteen colours as the replies report them
+// (OSC 4 ; n ; colour, once for each that was reported) and reset the others to the
+// terminal's settings (OSC 104 ; n ...); empty when none was reported: the terminal has
+// no palette that the program may set.
 std::string OwnPaletteCodes(std::string_view replies);
 // Whether the replies report mode 2026 (synchronized output) as one the terminal knows,
 // set or reset.

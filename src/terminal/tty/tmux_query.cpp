@@ -85,21 +85,31 @@ std::optional<TmuxQuery::Clock::time_point> TmuxQuery::deadline() const {
 
 bool TmuxQuery::collect(Clock::time_point now) {
   if (child_ <= 0) return false;
-  std::array<char, 64> buffer{};
+  // tmux answers one short line: what it writes beyond that is no answer, and a tmux that
+  // writes on and on is given up as soon as it has, so that the reads end whatever keeps
+  // coming and the host goes on answering keys and signals.
+  constexpr std::size_t kLongestAnswer = 512;
+  std::array<char, 256> buffer{};
   for (;;) {
     const ssize_t n = read(fd_, buffer.data(), buffer.size());
     if (n > 0) {
-      if (text_.size() < 512) text_.append(buffer.data(), static_cast<std::size_t>(n));
+      text_.append(buffer.data(), static_cast<std::size_t>(n));
+      if (text_.find('\n') < kLongestAnswer) return finish(true);
+      if (text_.size() >= kLongestAnswer) return finish(false);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN && now < deadline_) return false;  // more is to come
     // The end of tmux's answer (n == 0), a failure or the deadline.
-    answered_ = n == 0 && !text_.empty();
-    answer_ = answered_ ? ReadTmuxAnswer(text_) : TmuxAnswer{};
-    cancel();
-    return true;
+    return finish(n == 0 && !text_.empty());
   }
+}
+
+bool TmuxQuery::finish(bool answered) {
+  answered_ = answered;
+  answer_ = answered_ ? ReadTmuxAnswer(text_) : TmuxAnswer{};
+  cancel();
+  return true;
 }
 
 // tmux has written all it will or is given up: it is ended, waited for and its pipe closed.

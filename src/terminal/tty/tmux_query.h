@@ -60,6 +60,8 @@ class TmuxQuery {
   const TmuxAnswer& answer() const { return answer_; }
 
  private:
+  // Ends the question, with tmux's answer or without one; true.
+  bool finish(bool answered);
   pid_t child_ = -1;
   int fd_ = -1;
   Clock::time_point deadline_{};

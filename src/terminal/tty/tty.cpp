@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
+
+#include "terminal/tty/signals.h"
 
 namespace zz::terminal {
 
@@ -76,7 +79,15 @@ void Tty::makeOutputNonBlocking() {
   if (fcntl(given_, F_SETFL, flags | O_NONBLOCK) == 0) sharedFlags_ = flags;
 }
 
+bool Tty::inForeground() const {
+  const pid_t group = tcgetpgrp(in_);
+  return group < 0 || group == getpgrp();
+}
+
+// A process in the background that sets the terminal's modes is stopped for it; it waits
+// stopped, as the system would stop it, until the shell brings it to the foreground.
 bool Tty::enterRawMode() {
+  while (!inForeground() && JobControlAvailable()) StopProcess(SIGTTOU);
   if (!saved_) {
     if (tcgetattr(in_, &original_) != 0) return false;
     saved_ = true;

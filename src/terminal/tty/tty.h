@@ -35,8 +35,11 @@ class Tty {
   // The output descriptor the program was given, which it shares with the shell.
   int given() const { return given_; }
 
-  // Saves the present modes (the first time) and switches to raw mode.
+  // Saves the present modes (the first time) and switches to raw mode, once the process
+  // is in the foreground.
   bool enterRawMode();
+  // Whether the process is in the terminal's foreground (or the terminal has none).
+  bool inForeground() const;
   // Puts back the modes saved by enterRawMode, at once, and drops input not read yet (a
   // mouse report still on its way) rather than leave it for the shell.
   void restoreModes();

@@ -226,30 +226,36 @@ TEST(TerminalHost, EscAloneArrivesAfterItsTimeout) {
 }
 
 // Every way out (the quit, Ctrl+C, the signals, a crash's emergency restore, a suspend)
-// sends these bytes: the terminal's own colours come back before the screen is left.
+// sends these bytes: the modes first, so that a restore cut short still leaves the screen;
+// the console's colours before the window is cleared (a framebuffer console recolours only
+// what is drawn after), the others' after the screen is left.
 TEST(TerminalHost, TheWayOutGivesTheTerminalItsOwnColoursBack) {
   struct Case {
     const char* term;
     bool console;
     std::string own;
-    std::string reset;
+    std::string giveBack;
+    bool beforeClear;
   };
   const std::string kOwn = "\x1b]4;0;rgb:00/00/00\a\x1b]4;1;rgb:cd/00/00\a";
   for (const Case& c :
-       {Case{"linux", true, "", "\x1b]R"}, Case{"xterm", false, kOwn, kOwn + "\x1b]104\a"},
-        Case{"xterm", false, "", ""}}) {
+       {Case{"linux", true, "", "\x1b]R", true}, Case{"xterm", false, kOwn, kOwn, false},
+        Case{"xterm", false, "", "", false}}) {
     TerminalFacts facts;
     facts.term = c.term;
     facts.colours = 8;
     facts.linuxConsole = c.console;
     facts.ownPaletteCodes = c.own;
     const std::string bytes = ModesOffBytes(DecideCapabilities(facts));
+    const std::size_t clear = bytes.find("\x1b[2J");
     const std::size_t leave = bytes.find("\x1b[?1049l");
     ASSERT_NE(leave, std::string::npos);
-    if (!c.reset.empty()) {
-      EXPECT_LT(bytes.find(c.reset), leave) << c.term;
-    } else {
+    if (c.giveBack.empty()) {
       EXPECT_EQ(bytes.find("\x1b]"), std::string::npos);
+    } else if (c.beforeClear) {
+      EXPECT_LT(bytes.find(c.giveBack), clear) << c.term;
+    } else {
+      EXPECT_GT(bytes.find(c.giveBack), leave) << c.term;
     }
   }
 }

@@ -72,14 +72,24 @@ TEST(TerminalQuery, ThePaletteReportsAreWhatIsGivenBack) {
     std::string replies;
     std::string codes;
   };
+  // The reset of the colours that were not reported: all but 1, all but 0 and 15.
+  const std::string kAllBut1 = "\x1b]104;0;2;3;4;5;6;7;8;9;10;11;12;13;14;15\a";
+  const std::string kAllBut0And15 = "\x1b]104;1;2;3;4;5;6;7;8;9;10;11;12;13;14\a";
+  std::string all;
+  for (int n = 0; n < 16; ++n) all += "\x1b]4;" + std::to_string(n) + ";rgb:12/34/56\a";
   const Case kCases[] = {
       {"xterm, ended by ST", "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\" + kAttributes,
-       "\x1b]4;1;rgb:cdcd/0000/0000\a"},
-      {"ended by BEL", "\x1b]4;1;rgb:aa/00/00\a" + kAttributes, "\x1b]4;1;rgb:aa/00/00\a"},
+       kAllBut1 + "\x1b]4;1;rgb:cdcd/0000/0000\a"},
+      {"ended by BEL", "\x1b]4;1;rgb:aa/00/00\a" + kAttributes,
+       kAllBut1 + "\x1b]4;1;rgb:aa/00/00\a"},
       {"rxvt-unicode's lone Esc", "\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[?2026;0$y" + kAttributes,
-       "\x1b]4;1;rgb:cdcd/0000/0000\a"},
+       kAllBut1 + "\x1b]4;1;rgb:cdcd/0000/0000\a"},
       {"several", "\x1b]4;0;rgb:00/00/00\a\x1b]4;15;rgb:ff/ff/ff\a",
-       "\x1b]4;0;rgb:00/00/00\a\x1b]4;15;rgb:ff/ff/ff\a"},
+       kAllBut0And15 + "\x1b]4;0;rgb:00/00/00\a\x1b]4;15;rgb:ff/ff/ff\a"},
+      {"all sixteen: nothing reset", all + kAttributes, all},
+      {"reported twice: given back once, as first reported",
+       "\x1b]4;1;rgb:aa/00/00\a\x1b]4;1;rgb:bb/00/00\a" + kAttributes,
+       kAllBut1 + "\x1b]4;1;rgb:aa/00/00\a"},
       {"cut off", "\x1b]4;1;rgb:cdcd/00", ""},
       {"a colour beyond the sixteen", "\x1b]4;16;rgb:00/00/00\a", ""},
       {"a colour that could end the code", "\x1b]4;1;rgb:00/00/00;2;?\a", ""},

@@ -188,6 +188,22 @@ TEST_F(TmuxQueryTest, TheWaitAtStartEndsWithTheAnswerOrTheDeadline) {
   EXPECT_TRUE(hungTmuxGone());
 }
 
+// A tmux that writes on and on without an answer is given up as soon as it has written
+// more than an answer holds, and leaves no process behind.
+TEST_F(TmuxQueryTest, ATmuxThatFloodsIsGivenUp) {
+  SignalEvents signals;
+  ASSERT_TRUE(signals.install());
+  tmuxDoes("echo $$ > " + (bin_ / "pid").string() + "; exec cat /dev/zero");
+  TmuxQuery query;
+  const auto start = Clock::now();
+  query.ask(start, 100ms);
+  AwaitTmuxAnswer(query, signals);
+  EXPECT_LT(Clock::now() - start, 3s);
+  EXPECT_EQ(query.fd(), -1);
+  EXPECT_FALSE(query.answered());
+  EXPECT_TRUE(hungTmuxGone());
+}
+
 // A request to end (SIGTERM) during the wait ends it at once; the caller cancels the
 // question, which leaves no process behind.
 TEST_F(TmuxQueryTest, ARequestToEndEndsTheWait) {
