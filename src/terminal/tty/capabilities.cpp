@@ -121,6 +121,7 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   OutputRules& o = c.output;
   o.depth = c.depth;
   o.blinkLightsBackground = console && c.depth == ColourDepth::k16;
+  o.brightInkIsBold = console && c.depth == ColourDepth::k16;
   o.unicode = facts.utf8;
   if (!facts.utf8) {
     o.alternateChars = console ? facts.alternateChars : DecGraphicsOnly(facts.alternateChars);
@@ -133,6 +134,8 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   o.eraseCharacters = facts.eraseCharacters;
   o.synchronizedOutput = facts.answeredSynchronizedOutput;
   o.palette = PaletteOf(facts, c.depth);
+  // On a framebuffer the console's palette code recolours only what is drawn afterwards.
+  o.paletteSparesDrawnCells = o.palette == TerminalPalette::kConsole;
   // The colours the terminal reported, set again, for terminals without a reset of their
   // own (rxvt-unicode); then the reset, for those whose colours are their settings'.
   if (o.palette == TerminalPalette::kXterm) c.paletteGiveBack = facts.ownPaletteCodes;
