@@ -10,13 +10,20 @@
 
 namespace zz::testing {
 
-inline bool SameColour(const ScreenColour& a, const ScreenColour& b) {
+// How colours are compared: as the emulator holds them (default, indexed or 24-bit, and
+// the colour), or as the colour alone, between terminals that hold them differently.
+enum class ColourMatch { kExact, kRgb };
+
+inline bool SameColour(const ScreenColour& a, const ScreenColour& b,
+                       ColourMatch match = ColourMatch::kExact) {
+  if (match == ColourMatch::kRgb) return a.rgbIs(b.r, b.g, b.b);
   if (a.isDefault != b.isDefault || a.indexed != b.indexed) return false;
   // An indexed colour also shows what the terminal's palette makes of it.
   return (!a.indexed || a.index == b.index) && a.rgbIs(b.r, b.g, b.b);
 }
 
-inline bool SeenAlike(const ScreenCell& a, const ScreenCell& b) {
+inline bool SeenAlike(const ScreenCell& a, const ScreenCell& b,
+                      ColourMatch match = ColourMatch::kExact) {
   if (a.glyph != b.glyph || a.reverse != b.reverse || a.underline != b.underline ||
       a.blink != b.blink)
     return false;
@@ -27,14 +34,16 @@ inline bool SeenAlike(const ScreenCell& a, const ScreenCell& b) {
   const ScreenColour& groundB = b.reverse ? b.fg : b.bg;
   const bool inkShows = a.glyph != U' ' || a.underline;
   const bool groundShows = a.glyph != U'\u2588';
-  if (inkShows && (!SameColour(inkA, inkB) || a.bold != b.bold)) return false;
-  return !groundShows || SameColour(groundA, groundB);
+  if (inkShows && (!SameColour(inkA, inkB, match) || a.bold != b.bold)) return false;
+  return !groundShows || SameColour(groundA, groundB, match);
 }
 
 inline std::string Describe(const ScreenColour& c) {
   if (c.isDefault) return "default";
-  if (c.indexed) return "index " + std::to_string(c.index);
-  return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+  const std::string rgb =
+      std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+  if (c.indexed) return "index " + std::to_string(c.index) + " (" + rgb + ")";
+  return rgb;
 }
 
 inline std::string Describe(const ScreenCell& c) {
@@ -68,10 +77,10 @@ struct CellDifference {
 };
 
 // The first cell that the two screens of the same size show differently.
-inline std::optional<CellDifference> FirstSeenDifference(const ScreenCells& a,
-                                                         const ScreenCells& b) {
+inline std::optional<CellDifference> FirstSeenDifference(const ScreenCells& a, const ScreenCells& b,
+                                                         ColourMatch match = ColourMatch::kExact) {
   for (std::size_t i = 0; i < a.cells.size() && i < b.cells.size(); ++i) {
-    if (SeenAlike(a.cells[i], b.cells[i])) continue;
+    if (SeenAlike(a.cells[i], b.cells[i], match)) continue;
     const int row = static_cast<int>(i) / a.columns + 1;
     const int column = static_cast<int>(i) % a.columns + 1;
     return CellDifference{row, column,

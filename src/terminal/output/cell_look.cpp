@@ -79,10 +79,63 @@ void AppendColour(std::string& out, const PenColour& c, bool background, ColourD
   }
 }
 
-// On an 8-colour terminal a bright foreground shows as bold.
-bool ShowsBold(const Pen& p, ColourDepth depth) {
-  return p.bold || (depth == ColourDepth::k8 && p.fg.kind == PenColour::Kind::kIndexed &&
-                    p.fg.index >= 8 && p.fg.index < 16);
+bool IsBrightInk(const PenColour& c) {
+  return c.kind == PenColour::Kind::kIndexed && c.index >= 8 && c.index < 16;
+}
+
+// Whether the terminal's pen is bold: on an 8-colour terminal and where bright ink is bold
+// a bright foreground is.
+bool ShowsBold(const Pen& p, const LookRules& rules) {
+  return p.bold || ((rules.depth == ColourDepth::k8 || rules.brightInkIsBold) && IsBrightInk(p.fg));
+}
+
+// Whether ink `to` needs its colour sent where bright ink is bold: the hue is what the
+// colour sets, the brightness is bold's.
+bool HueDiffers(const PenColour& from, const PenColour& to) {
+  const bool sixteen = to.kind == PenColour::Kind::kIndexed && to.index < 16;
+  if (!sixteen) return from != to;
+  return from.kind != PenColour::Kind::kIndexed || from.index >= 16 ||
+         (from.index & 7) != (to.index & 7);
+}
+
+// How the attributes that go off are turned off: not at all (none does), by a reset, or
+// (bold alone, where bright ink is bold) by SGR 22.
+enum class TurnOff { kNothing, kReset, kBold };
+
+void AppendChange(std::string& out, const Pen& from, const Pen& to, const LookRules& rules,
+                  TurnOff off) {
+  const ColourDepth depth = rules.depth;
+  const Pen base = off == TurnOff::kReset ? Pen{} : from;
+  // What the terminal's pen is in bold once the attributes are off.
+  const bool baseBold = off == TurnOff::kNothing && ShowsBold(from, rules);
+  const bool toBold = ShowsBold(to, rules);
+  // Where bright ink is bold, SGR 90 to 97 turn bold on with the colour.
+  const bool brightInkSetsBold =
+      rules.brightInkIsBold && IsBrightInk(to.fg) && HueDiffers(base.fg, to.fg);
+  // The parameters go straight into the output, each after a ';'; the first ';' is taken
+  // out again at the end, and nothing stays when no parameter was needed.
+  const std::size_t start = out.size();
+  out += "\x1b[";
+  if (off == TurnOff::kReset) out += ";0";
+  if (off == TurnOff::kBold) out += ";22";
+  if (toBold && !baseBold && !brightInkSetsBold) out += ";1";
+  if (to.underline && !base.underline) out += ";4";
+  if (to.blink && !base.blink) out += ";5";
+  if (to.reverse && !base.reverse) out += ";7";
+  if (rules.brightInkIsBold) {
+    if (HueDiffers(base.fg, to.fg)) AppendColour(out, to.fg, false, depth);
+  } else if (to.fg != base.fg || (depth == ColourDepth::k8 && ShowsBold(from, rules) != toBold)) {
+    // Bold changes how some terminals draw the dark colours, so an 8-colour foreground is
+    // sent again whenever boldness changed.
+    AppendColour(out, to.fg, false, depth);
+  }
+  if (to.bg != base.bg) AppendColour(out, to.bg, true, depth);
+  if (out.size() == start + 2) {
+    out.resize(start);
+    return;
+  }
+  out.erase(start + 2, 1);
+  out.push_back('m');
 }
 
 }  // namespace
@@ -117,33 +170,28 @@ CellLook LookOf(pc::Cell cell, const pc::Video& video, const LookRules& rules) {
   return look;
 }
 
-void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColourDepth depth) {
+void AppendPenChange(std::string& out, const Pen& from, const Pen& to, const LookRules& rules) {
   if (from == to) return;
-  const bool fromBold = ShowsBold(from, depth);
-  const bool toBold = ShowsBold(to, depth);
-  const bool reset = (fromBold && !toBold) || (from.underline && !to.underline) ||
-                     (from.reverse && !to.reverse) || (from.blink && !to.blink);
-  const Pen base = reset ? Pen{} : from;
-  // The parameters go straight into the output, each after a ';'; the first ';' is taken
-  // out again at the end, and nothing stays when no parameter was needed.
-  const std::size_t start = out.size();
-  out += "\x1b[";
-  if (reset) out += ";0";
-  if (toBold && !ShowsBold(base, depth)) out += ";1";
-  if (to.underline && !base.underline) out += ";4";
-  if (to.blink && !base.blink) out += ";5";
-  if (to.reverse && !base.reverse) out += ";7";
-  // Bold changes how some terminals draw the dark colours, so an 8-colour foreground is
-  // sent again whenever boldness changed.
-  if (to.fg != base.fg || (depth == ColourDepth::k8 && fromBold != toBold))
-    AppendColour(out, to.fg, false, depth);
-  if (to.bg != base.bg) AppendColour(out, to.bg, true, depth);
-  if (out.size() == start + 2) {
-    out.resize(start);
+  const bool boldOff = ShowsBold(from, rules) && !ShowsBold(to, rules);
+  const bool otherOff = (from.underline && !to.underline) || (from.reverse && !to.reverse) ||
+                        (from.blink && !to.blink);
+  if (otherOff || (boldOff && !rules.brightInkIsBold)) {
+    AppendChange(out, from, to, rules, TurnOff::kReset);
     return;
   }
-  out.erase(start + 2, 1);
-  out.push_back('m');
+  if (!boldOff) {
+    AppendChange(out, from, to, rules, TurnOff::kNothing);
+    return;
+  }
+  // Bold alone goes off: SGR 22, or a reset where that comes out shorter.
+  const std::size_t start = out.size();
+  AppendChange(out, from, to, rules, TurnOff::kBold);
+  std::string reset;
+  AppendChange(reset, from, to, rules, TurnOff::kReset);
+  if (reset.size() < out.size() - start) {
+    out.resize(start);
+    out += reset;
+  }
 }
 
 }  // namespace zz::terminal

@@ -45,6 +45,9 @@ struct LookRules {
   // Each text colour is drawn with the terminal colour of its number, whose colour the
   // terminal's palette, set from the palette registers, gives it.
   bool terminalPalette = false;
+  // The bright inks are the dark ones in bold (the Linux console): SGR 90 to 97 turn bold
+  // on and 30 to 37 leave it on.
+  bool brightInkIsBold = false;
   const GlyphSet* glyphs = &UnicodeGlyphs();
 };
 
@@ -87,7 +90,13 @@ inline bool LooksAlike(const CellLook& a, const CellLook& b) {
 
 // Appends the SGR sequence that turns pen `from` into pen `to` (nothing when equal). On
 // an 8-colour terminal bright foregrounds come out as bold and bright backgrounds as their
-// dark forms.
-void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColourDepth depth);
+// dark forms. Where bright ink is bold, a dark ink after it turns bold off with SGR 22 (or
+// a reset, where that is shorter).
+void AppendPenChange(std::string& out, const Pen& from, const Pen& to, const LookRules& rules);
+inline void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColourDepth depth) {
+  LookRules rules;
+  rules.depth = depth;
+  AppendPenChange(out, from, to, rules);
+}
 
 }  // namespace zz::terminal

@@ -98,6 +98,7 @@ FrameRenderer::FrameRenderer(const OutputRules& rules)
   lookRules_.depth = rules.depth;
   lookRules_.blinkLightsBackground = rules.blinkLightsBackground;
   lookRules_.terminalPalette = rules.palette != TerminalPalette::kNone;
+  lookRules_.brightInkIsBold = rules.brightInkIsBold;
   lookRules_.glyphs = &glyphs_;
   for (std::size_t b = 0; b < glyphKinds_.size(); ++b) {
     const Glyph& g = glyphs_.of(static_cast<std::uint8_t>(b));
@@ -162,7 +163,7 @@ void FrameRenderer::drawRun(std::string& body, const CellLook& drawn, std::size_
   const int row = index / pc::kColumns;
   const int column = index % pc::kColumns;
   moveTo(body, row, column);
-  AppendPenChange(body, pen_, drawn.pen, output_.depth);
+  AppendPenChange(body, pen_, drawn.pen, lookRules_);
   pen_ = drawn.pen;
   setAlternate(body, drawn.alternate);
   for (std::size_t k = 0; k < count; ++k)
@@ -320,7 +321,7 @@ void FrameRenderer::clearWhole(std::string& body, const pc::Video& video) {
     for (std::size_t i = 0; i < shown_.size(); ++i) shown_[i] = lookOf(video.cells[i], video);
     ground.bg = CommonGround(shown_);
   }
-  AppendPenChange(body, pen_, ground, output_.depth);
+  AppendPenChange(body, pen_, ground, lookRules_);
   pen_ = ground;
   body += kClearScreen;
   cursorRow_ = cursorColumn_ = -1;
@@ -336,7 +337,7 @@ void FrameRenderer::clearWhole(std::string& body, const pc::Video& video) {
 
 // Erases the window beyond the screen in the border's black.
 void FrameRenderer::eraseMargin(std::string& body) {
-  AppendPenChange(body, pen_, border_, output_.depth);
+  AppendPenChange(body, pen_, border_, lookRules_);
   pen_ = border_;
   if (columns_ > pc::kColumns) {
     for (int row = 0; row < pc::kRows; ++row) {
@@ -358,7 +359,7 @@ void FrameRenderer::eraseMargin(std::string& body) {
 // screen are written as black blanks, as far as kPaintedColumns and kPaintedRows: a
 // window of any larger size costs no more, and keeps its own background beyond them.
 void FrameRenderer::fillMargin(std::string& body) {
-  AppendPenChange(body, pen_, border_, output_.depth);
+  AppendPenChange(body, pen_, border_, lookRules_);
   pen_ = border_;
   const int columns = std::min(columns_, kPaintedColumns);
   const int rows = std::min(rows_, kPaintedRows);
@@ -389,6 +390,29 @@ void FrameRenderer::renderNotice(std::string& out) {
   beginFrame(out);
   out += body;
   endFrame(out);
+}
+
+std::uint16_t FrameRenderer::changedTerminalColours(const pc::Video& video) const {
+  std::uint16_t changed = 0;
+  for (std::uint8_t c = 0; c < 16; ++c) {
+    if (EgaColour(video.palette[c]) != EgaColour(lastPalette_[c]))
+      changed = static_cast<std::uint16_t>(changed | 1u << TerminalColourOf(c));
+  }
+  return changed;
+}
+
+// A look's ink where it shows and its ground where it shows, in its bright form where
+// blink lights it.
+std::uint16_t FrameRenderer::terminalColoursShown(const CellLook& look) const {
+  const auto bit = [](const PenColour& c, int bright) -> unsigned {
+    if (c.kind != PenColour::Kind::kIndexed || c.index >= 16) return 0;
+    return 1u << (c.index | bright);
+  };
+  unsigned shown = 0;
+  if (InkShows(look)) shown |= bit(look.pen.fg, 0);
+  if (GroundShows(look))
+    shown |= bit(look.pen.bg, lookRules_.blinkLightsBackground && look.pen.blink ? 8 : 0);
+  return static_cast<std::uint16_t>(shown);
 }
 
 // Sets the terminal colour of each text colour whose register changed (all of them on a
@@ -429,25 +453,32 @@ void FrameRenderer::render(const pc::Video& video, std::string& out) {
   beginFrame(out);
   const std::size_t bodyStart = out.size();
   if (terminalPalette) setTerminalPalette(out, video);
+  // Where the palette code recolours only what is drawn after it, the cells shown in a
+  // terminal colour that changed are drawn again, and no cell may be stepped over.
+  const std::uint16_t stale = whole_ || !output_.paletteSparesDrawnCells || samePalette
+                                  ? std::uint16_t{0}
+                                  : changedTerminalColours(video);
+  const bool skipUnchanged = sameColours && stale == 0;
   if (whole_) clearWhole(out, video);
   std::size_t count = 0;
   for (int row = 0; row < pc::kRows; ++row) {
     const int first = row * pc::kColumns;
     const auto from = static_cast<std::size_t>(first);
-    if (sameColours &&
+    if (skipUnchanged &&
         std::memcmp(&video.cells[from], &lastCells_[from], sizeof(pc::Cell) * pc::kColumns) == 0)
       continue;
     for (int chunk = first; chunk < first + pc::kColumns; chunk += kChunk) {
       // Eight cells at a time are stepped over while they are unchanged.
       const auto from8 = static_cast<std::size_t>(chunk);
-      if (sameColours && SameChunk(&video.cells[from8], &lastCells_[from8])) continue;
+      if (skipUnchanged && SameChunk(&video.cells[from8], &lastCells_[from8])) continue;
       for (int i = chunk; i < chunk + kChunk; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (sameColours &&
+        if (skipUnchanged &&
             (video.cells[at] == lastCells_[at] || looksUnchanged(lastCells_[at], video.cells[at])))
           continue;
         const CellLook look = lookOf(video.cells[at], video);
-        if (LooksAlike(look, shown_[at])) continue;
+        if (LooksAlike(look, shown_[at]) && (terminalColoursShown(shown_[at]) & stale) == 0)
+          continue;
         changes_[count++] = {i, look};
       }
     }

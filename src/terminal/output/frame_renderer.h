@@ -51,6 +51,10 @@ class FrameRenderer {
   };
   void renderNotice(std::string& out);
   void setTerminalPalette(std::string& out, const pc::Video& video) const;
+  // The terminal colours whose colour changed since the last frame, and those a look
+  // shows: one bit per colour.
+  std::uint16_t changedTerminalColours(const pc::Video& video) const;
+  std::uint16_t terminalColoursShown(const CellLook& look) const;
   // The brackets of synchronized output around a frame, where the terminal takes them.
   void beginFrame(std::string& out) const;
   void endFrame(std::string& out) const;

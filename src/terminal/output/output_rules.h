@@ -25,6 +25,10 @@ struct OutputRules {
   ColourDepth depth = ColourDepth::kTrueColour;
   // The Linux console has eight backgrounds; its blink attribute gives the bright ones.
   bool blinkLightsBackground = false;
+  // The Linux console's bright inks are its dark ones in bold: SGR 90 to 97 turn bold on,
+  // 30 to 37 leave it on, and bold shows the ink bright. A dark ink after a bright one
+  // turns bold off.
+  bool brightInkIsBold = false;
   // Characters as UTF-8; otherwise only bytes below 0x80.
   bool unicode = true;
   // terminfo's acsc, smacs and rmacs: the alternate character set, where there is one.
@@ -46,6 +50,10 @@ struct OutputRules {
   // The text colours are drawn with the terminal's sixteen colours, which the program
   // sets to what the palette registers hold.
   TerminalPalette palette = TerminalPalette::kNone;
+  // The palette code may recolour only what is drawn after it, as the Linux console's does
+  // on a framebuffer (in VGA text mode it recolours every cell at once): the cells of a
+  // changed colour are drawn again.
+  bool paletteSparesDrawnCells = false;
   // The program runs inside tmux (TMUX names its server), whose status line may take a
   // row of the window: tmux can be asked whether it does.
   bool insideTmux = false;

@@ -127,6 +127,7 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   OutputRules& o = c.output;
   o.depth = c.depth;
   o.blinkLightsBackground = console && c.depth == ColourDepth::k16;
+  o.brightInkIsBold = console && c.depth == ColourDepth::k16;
   o.unicode = facts.utf8;
   if (!facts.utf8) {
     o.alternateChars = console ? facts.alternateChars : DecGraphicsOnly(facts.alternateChars);
@@ -141,6 +142,8 @@ Capabilities DecideCapabilities(const TerminalFacts& facts) {
   o.eraseCharacters = facts.eraseCharacters;
   o.synchronizedOutput = facts.answeredSynchronizedOutput;
   o.palette = PaletteOf(facts, c.depth);
+  // On a framebuffer the console's palette code recolours only what is drawn afterwards.
+  o.paletteSparesDrawnCells = o.palette == TerminalPalette::kConsole;
   // The colours the terminal reported, set again as they were (a theme may have set them
   // at run time, which a reset would undo); the console's reset, which its own colours are.
   c.paletteGiveBack = o.palette == TerminalPalette::kXterm ? facts.ownPaletteCodes

@@ -120,5 +120,40 @@ TEST(PenChange, SendsOnlyWhatChanges) {
   EXPECT_EQ(out, "\x1b[1;34;41m");
 }
 
+// Where bright ink is bold (the Linux console), SGR 90 to 97 set it with bold, and a dark
+// ink after it turns bold off with SGR 22 or, where that is shorter, a reset.
+TEST(PenChange, WhereBrightInkIsBoldADarkInkAfterItTurnsBoldOff) {
+  const auto pen = [](int fg, int bg, bool blink = false) {
+    Pen p;
+    p.fg = {PenColour::Kind::kIndexed, static_cast<std::uint8_t>(fg), {}};
+    p.bg = {PenColour::Kind::kIndexed, static_cast<std::uint8_t>(bg), {}};
+    p.blink = blink;
+    return p;
+  };
+  struct Case {
+    const char* what;
+    Pen from, to;
+    const char* sgr;
+  };
+  const Case kCases[] = {
+      {"bright ink from the start", Pen{}, pen(15, 4), "\x1b[97;44m"},
+      {"bright white to black", pen(15, 4), pen(0, 4), "\x1b[22;30m"},
+      {"both colours change: a reset is shorter", pen(15, 4), pen(0, 7), "\x1b[0;30;47m"},
+      {"bright red to red", pen(9, 4), pen(1, 4), "\x1b[22m"},
+      {"grey to white: bold alone", pen(7, 4), pen(15, 4), "\x1b[1m"},
+      {"bright to bright", pen(9, 4), pen(12, 4), "\x1b[94m"},
+      {"blink off too: a reset", pen(15, 4, true), pen(0, 7), "\x1b[0;30;47m"},
+      {"to the terminal's own colours: a reset", pen(15, 4), Pen{}, "\x1b[0m"},
+  };
+  LookRules console;
+  console.depth = ColourDepth::k16;
+  console.brightInkIsBold = true;
+  for (const Case& c : kCases) {
+    std::string out;
+    AppendPenChange(out, c.from, c.to, console);
+    EXPECT_EQ(out, c.sgr) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace zz::terminal

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include "support/linux_console.h"
 #include "support/printable.h"
 #include "support/vterm_screen.h"
 #include "terminal/cp437/cp437.h"
@@ -25,7 +27,7 @@ std::string Frame(FrameRenderer& r, const pc::Video& v, EmulatedTerminal& term) 
   return out;
 }
 
-// Every cell of the emulator shows the machine's cell as a user sees it: glyph and 24-bit
+// Every cell of the terminal shows the machine's cell as a user sees it: glyph and 24-bit
 // colours through the palette registers, a blank's ink and a full block's ground aside,
 // which cannot be seen. Returns a description of the first difference.
 std::string FirstDifference(const pc::Video& v, const EmulatedTerminal& term) {
@@ -466,6 +468,59 @@ TEST(FrameRenderer, TheTerminalsPaletteFollowsTheRegisters) {
     EXPECT_EQ(count(whole, c.introducer), 16) << "set again after a resume";
     EXPECT_NE(whole.find(c.code), std::string::npos);
   }
+}
+
+// On the Linux console on a framebuffer the palette code recolours only what is drawn
+// after it: a register change draws again the cells that show its colour, as ink (not on
+// a blank) or as ground (a bright one lit by blink among them), and no other cell.
+TEST(FrameRenderer, OnAFramebufferConsoleARegisterChangeRedrawsTheCellsOfItsColour) {
+  OutputRules rules = OutputRules::OfDepth(ColourDepth::k16);
+  rules.palette = TerminalPalette::kConsole;
+  rules.blinkLightsBackground = true;
+  rules.brightInkIsBold = true;
+  rules.paletteSparesDrawnCells = true;
+  rules.repeat = false;
+  FrameRenderer renderer(rules);
+  testing::LinuxConsole console(pc::kColumns, pc::kRows,
+                                testing::LinuxConsole::Display::kFramebuffer);
+  pc::Video v;
+  v.blink = false;
+  const auto fill = [&](int firstRow, int lastRow, pc::Cell cell) {
+    for (int row = firstRow; row <= lastRow; ++row)
+      for (int col = 1; col <= pc::kColumns; ++col)
+        v.cells[static_cast<std::size_t>(pc::CellIndex(row, col))] = cell;
+  };
+  fill(1, 5, {'x', 0x16});    // ink 6 on ground 1
+  fill(6, 10, {'y', 0x12});   // ink 2 on ground 1
+  fill(11, 15, {' ', 0x96});  // blanks of ink 6 on ground 9
+  fill(16, 25, {'z', 0x1B});  // ink 11 on ground 1
+  std::string out;
+  renderer.render(v, out);
+  console.write(out);
+  ASSERT_EQ(FirstDifference(v, console.screen()), "");
+
+  struct Case {
+    int textColour;
+    std::uint8_t value;
+    std::string redrawn;  // the characters drawn again
+    int blanks;           // the blanks drawn again
+  };
+  const auto count = [](const std::string& s, char c) {
+    return static_cast<int>(std::count(s.begin(), s.end(), c));
+  };
+  for (const Case& c :
+       {Case{6, 22, "x", 0}, Case{9, 36, "", 400}, Case{11, 5, "z", 0}, Case{1, 18, "xyz", 0}}) {
+    SCOPED_TRACE(c.textColour);
+    v.palette[static_cast<std::size_t>(c.textColour)] = c.value;
+    out.clear();
+    renderer.render(v, out);
+    console.write(out);
+    EXPECT_EQ(FirstDifference(v, console.screen()), "") << Printable(out);
+    for (const auto& [ch, cells] : {std::pair{'x', 400}, std::pair{'y', 400}, std::pair{'z', 800}})
+      EXPECT_EQ(count(out, ch), c.redrawn.find(ch) == std::string::npos ? 0 : cells) << ch;
+    EXPECT_EQ(count(out, ' '), c.blanks);
+  }
+  EXPECT_EQ(console.notModelled(), "");
 }
 
 TEST(FrameRenderer, NoticeFitsTinyTerminals) {

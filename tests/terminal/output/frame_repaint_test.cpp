@@ -2,21 +2,27 @@
 // the same screen shows: in each glyph set and colour depth, random screens biased towards
 // the cells that look alike in some sets and not in others (blanks, full blocks, frame
 // lines, letters that are also line-drawing codes) and towards changes of the character
-// alone or of the attribute alone.
+// alone or of the attribute alone. On the Linux console (its SGR and its palette code
+// modelled in front of the emulator) they show, colour for colour, what a whole repaint
+// shows on a terminal of the xterm family.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
+#include "support/linux_console.h"
 #include "support/seen_screen.h"
 #include "support/vterm_screen.h"
 #include "terminal/output/frame_renderer.h"
+#include "terminal/output/palette_codes.h"
 
 namespace zz::terminal {
 namespace {
 
 using testing::EmulatedTerminal;
 using testing::FirstSeenDifference;
+using testing::LinuxConsole;
 
 testing::ScreenCells Seen(const EmulatedTerminal& term) {
   return testing::CellsOf(term, pc::kRows, pc::kColumns);
@@ -36,12 +42,20 @@ struct Case {
   bool terminalHelps = true;
   // The terminal's own colours set from the palette registers.
   TerminalPalette palette = TerminalPalette::kNone;
+  // Drawn on the Linux console (in VGA text mode or on a framebuffer) with its rules,
+  // and compared with a terminal of the xterm family.
+  enum class Console { kNone, kVgaText, kFramebuffer } console = Console::kNone;
 };
 
 OutputRules RulesOf(const Case& c) {
   OutputRules rules = OutputRules::OfDepth(c.depth);
   rules.blinkLightsBackground = c.blinkLightsBackground;
   rules.palette = c.palette;
+  if (c.console != Case::Console::kNone) {
+    rules.blinkLightsBackground = true;
+    rules.brightInkIsBold = true;
+    rules.paletteSparesDrawnCells = c.palette == TerminalPalette::kConsole;
+  }
   if (c.chars != Chars::kUnicode) {
     rules.unicode = false;
     if (c.chars == Chars::kAsciiWithLines) {
@@ -64,6 +78,54 @@ void Repaint(const OutputRules& rules, const pc::Video& v, EmulatedTerminal& ter
   std::string out;
   whole.render(v, out);
   term.write(out);
+}
+
+// The terminal a case draws on frame by frame: the emulator, or the Linux console in
+// front of it.
+class DrawnOn {
+ public:
+  explicit DrawnOn(Case::Console console) {
+    if (console == Case::Console::kNone) {
+      term_.emplace(pc::kColumns, pc::kRows);
+    } else {
+      console_.emplace(pc::kColumns, pc::kRows,
+                       console == Case::Console::kVgaText ? LinuxConsole::Display::kVgaText
+                                                          : LinuxConsole::Display::kFramebuffer);
+    }
+  }
+  void write(std::string_view bytes) {
+    if (console_) {
+      console_->write(bytes);
+    } else {
+      term_->write(bytes);
+    }
+  }
+  const EmulatedTerminal& screen() const { return console_ ? console_->screen() : *term_; }
+  std::string notModelled() const { return console_ ? console_->notModelled() : ""; }
+
+ private:
+  std::optional<EmulatedTerminal> term_;
+  std::optional<LinuxConsole> console_;
+};
+
+// What the console's frames must show: the screen drawn whole on a terminal of the xterm
+// family with the same characters and helps (its palette set from the registers where the
+// console's is, else the console's own colours), as the console shows blinking cells.
+testing::ScreenCells XtermWouldShow(const Case& c, const pc::Video& v) {
+  Case xterm = c;
+  xterm.console = Case::Console::kNone;
+  xterm.blinkLightsBackground = false;
+  if (c.palette == TerminalPalette::kConsole) xterm.palette = TerminalPalette::kXterm;
+  EmulatedTerminal term(pc::kColumns, pc::kRows);
+  if (xterm.palette == TerminalPalette::kNone) {
+    std::string own;
+    int index = 0;
+    for (const auto& colour : testing::ConsoleOwnColours())
+      AppendPaletteColour(own, TerminalPalette::kXterm, index++, {colour.r, colour.g, colour.b});
+    term.write(own);
+  }
+  Repaint(RulesOf(xterm), v, term);
+  return testing::BlinkAsBrightGround(Seen(term), term.palette());
 }
 
 // Random screens, changed a little or a lot from one frame to the next.
@@ -141,13 +203,21 @@ TEST(FrameUpdates, ShowWhatAWholeRepaintShows) {
       {"Unicode, 16", Chars::kUnicode, ColourDepth::k16},
       {"Unicode, 8", Chars::kUnicode, ColourDepth::k8},
       {"Unicode, monochrome", Chars::kUnicode, ColourDepth::kMonochrome},
-      {"Unicode, console", Chars::kUnicode, ColourDepth::k16, true},
+      {"Unicode, console", Chars::kUnicode, ColourDepth::k16, true, true, TerminalPalette::kNone,
+       Case::Console::kVgaText},
       {"line drawing, 24-bit", Chars::kAsciiWithLines, ColourDepth::kTrueColour},
       {"line drawing, 256", Chars::kAsciiWithLines, ColourDepth::k256},
       {"line drawing, 16", Chars::kAsciiWithLines, ColourDepth::k16},
       {"line drawing, 8", Chars::kAsciiWithLines, ColourDepth::k8},
       {"line drawing, monochrome", Chars::kAsciiWithLines, ColourDepth::kMonochrome},
-      {"line drawing, console", Chars::kAsciiWithLines, ColourDepth::k16, true},
+      {"line drawing, console", Chars::kAsciiWithLines, ColourDepth::k16, true, true,
+       TerminalPalette::kNone, Case::Console::kFramebuffer},
+      {"Unicode, console in VGA text mode, its palette", Chars::kUnicode, ColourDepth::k16, true,
+       true, TerminalPalette::kConsole, Case::Console::kVgaText},
+      {"Unicode, console on a framebuffer, its palette", Chars::kUnicode, ColourDepth::k16, true,
+       true, TerminalPalette::kConsole, Case::Console::kFramebuffer},
+      {"line drawing, console on a framebuffer, its palette", Chars::kAsciiWithLines,
+       ColourDepth::k16, true, true, TerminalPalette::kConsole, Case::Console::kFramebuffer},
       {"ASCII alone, 256", Chars::kAsciiOnly, ColourDepth::k256},
       {"Unicode, the terminal's palette", Chars::kUnicode, ColourDepth::k16, false, true,
        TerminalPalette::kXterm},
@@ -164,7 +234,7 @@ TEST(FrameUpdates, ShowWhatAWholeRepaintShows) {
     SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
     const OutputRules rules = RulesOf(c);
     FrameRenderer renderer(rules);
-    EmulatedTerminal term(pc::kColumns, pc::kRows);
+    DrawnOn term(c.console);
     ScreenChanges changes(seed);
     pc::Video v;
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -173,16 +243,25 @@ TEST(FrameUpdates, ShowWhatAWholeRepaintShows) {
       std::string out;
       renderer.render(v, out);
       term.write(out);
-      EmulatedTerminal repainted(pc::kColumns, pc::kRows);
-      Repaint(rules, v, repainted);
-      const auto difference = FirstSeenDifference(Seen(term), Seen(repainted));
+      std::optional<testing::CellDifference> difference;
+      if (c.console == Case::Console::kNone) {
+        EmulatedTerminal repainted(pc::kColumns, pc::kRows);
+        Repaint(rules, v, repainted);
+        difference = FirstSeenDifference(Seen(term.screen()), Seen(repainted));
+      } else {
+        difference = FirstSeenDifference(Seen(term.screen()), XtermWouldShow(c, v),
+                                         testing::ColourMatch::kRgb);
+      }
+      EXPECT_EQ(term.notModelled(), "");
       if (!difference) continue;
       const auto at = static_cast<std::size_t>(pc::CellIndex(difference->row, difference->column));
       ADD_FAILURE() << "frame " << frame << ", " << difference->what
-                    << " (drawn frame by frame against repainted whole); the cell holds byte "
-                    << int{v.cells[at].ch} << " attribute " << int{v.cells[at].attr}
-                    << ", before this frame byte " << int{before.cells[at].ch} << " attribute "
-                    << int{before.cells[at].attr} << "; blinking " << (v.blink ? "on" : "off");
+                    << " (drawn frame by frame against repainted whole"
+                    << (c.console == Case::Console::kNone ? "" : " on xterm")
+                    << "); the cell holds byte " << int{v.cells[at].ch} << " attribute "
+                    << int{v.cells[at].attr} << ", before this frame byte "
+                    << int{before.cells[at].ch} << " attribute " << int{before.cells[at].attr}
+                    << "; blinking " << (v.blink ? "on" : "off");
       break;
     }
   }

@@ -146,13 +146,28 @@ TEST(Capabilities, FromTheTerminalsFacts) {
   }
 }
 
-TEST(Capabilities, OnlyTheLinuxConsoleLightsBackgroundsByBlinking) {
-  EXPECT_TRUE(
-      DecideCapabilities(Facts("linux", "", 8, false, false, true)).output.blinkLightsBackground);
-  EXPECT_FALSE(
-      DecideCapabilities(Facts("xterm", "", 8, false, false)).output.blinkLightsBackground);
-  EXPECT_FALSE(DecideCapabilities(Facts("xterm-256color", "truecolor", 256, false, true))
-                   .output.blinkLightsBackground);
+// The Linux console's colours: blink lights the ground, bright ink is bold, and where the
+// program sets the console's palette (on the console itself) the code may spare the
+// cells drawn before it.
+TEST(Capabilities, TheLinuxConsolesColourRules) {
+  struct Case {
+    const char* what;
+    TerminalFacts facts;
+    bool consoleColours;  // blinkLightsBackground and brightInkIsBold
+    bool sparesDrawnCells;
+  };
+  const Case kCases[] = {
+      {"the Linux console", Facts("linux", "", 8, false, false, true), true, true},
+      {"TERM=linux over ssh", Facts("linux", "", 8, false, false), true, false},
+      {"xterm", Facts("xterm", "", 8, false, false), false, false},
+      {"xterm-256color", Facts("xterm-256color", "truecolor", 256, false, true), false, false},
+  };
+  for (const auto& c : kCases) {
+    const OutputRules got = DecideCapabilities(c.facts).output;
+    EXPECT_EQ(got.blinkLightsBackground, c.consoleColours) << c.what;
+    EXPECT_EQ(got.brightInkIsBold, c.consoleColours) << c.what;
+    EXPECT_EQ(got.paletteSparesDrawnCells, c.sparesDrawnCells) << c.what;
+  }
 }
 
 TEST(Capabilities, WindowResizeIsAskedOnlyOfTerminalsThatTakeIt) {
