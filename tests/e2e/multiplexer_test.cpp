@@ -370,6 +370,9 @@ TEST(InTmux, TwentyFourBitColourOnlyWhereTmuxPassesItOn) {
     const std::string sent = workDirectory.read("typescript");
     EXPECT_EQ(sent.find("48;2;") != std::string::npos, rgb);
     EXPECT_EQ(sent.find("48;5;") != std::string::npos, !rgb);
+    // The program ends, and with it script and the pane: script outlives tmux's hang-up.
+    inside.type("q");
+    EXPECT_TRUE(inside.waitExit().has_value());
   }
 }
 
