@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the configuration reader as the file QZ0.CFG and checks what
 // must hold whatever the file holds: the reader never crashes, never changes or adds a
 // file, keeps every colour in 0 to 15, gives the same result when it reads the file a
-// second time, and reads back exactly what a save of that result writes.
+// second time, and reads back exactly what a save of that result writes (a palette line
+// too long for the reader aside, which leaves the default palette).
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "core/configuration.h"
 #include "core/program.h"
 #include "core/startup.h"
+#include "core/tables.h"
 #include "pc/scripted_machine.h"
 
 namespace {
@@ -140,7 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.state.currentScheme = zz::core::BuiltInGallery()[3].scheme;
   zz::core::LoadConfiguration(reader);
   Require(reader.state.currentScheme == scheme, "saved colours read back differently");
-  Require(reader.state.currentPalette == palette, "a saved palette read back differently");
+  // The palette line comes last. The reader takes lines of fewer than 100 characters and
+  // stops at a longer one, which a palette of values far outside 0 to 63 can make: then
+  // the palette read back is the default one, as after a file without a palette line.
+  const bool readable = zz::core::PaletteLine(palette).size() - 2 < zz::core::kReadBufferLength;
+  Require(reader.state.currentPalette == (readable ? palette : zz::core::kDefaultPalette),
+          "a saved palette read back differently");
   Require(Listing(space.dir()) == std::vector<std::string>{"QZ0.CFG", "QZ1.CFG"},
           "the save left a file behind");
   return 0;
