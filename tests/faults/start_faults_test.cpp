@@ -15,6 +15,7 @@
 #include "ending.h"
 #include "fault_support.h"
 #include "support/pty_session.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 namespace zz::faults {
@@ -76,11 +77,7 @@ TEST(StartFaults, InputAndOutputOnTwoTerminalsAreRefusedAndNeitherIsTouched) {
       },
       10);
   close(errors[1]);
-  std::string message;
-  char buffer[256];
-  for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) {
-    message.append(buffer, static_cast<std::size_t>(n));
-  }
+  const std::string message = testing::ReadToEnd(errors[0]);
   close(errors[0]);
   EXPECT_EQ(code, 1) << message;
   EXPECT_EQ(message, "zurazore: standard input and output must be the same terminal\n");

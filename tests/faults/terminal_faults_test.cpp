@@ -19,6 +19,7 @@
 #include "ending.h"
 #include "fault_support.h"
 #include "support/pty_session.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 namespace zz::faults {
@@ -297,11 +298,7 @@ TEST(TerminalFaults, ClosedStandardOutputIsAnErrorStatusNotACrash) {
       },
       10);
   close(errors[1]);
-  std::string message;
-  char buffer[256];
-  for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) {
-    message.append(buffer, static_cast<std::size_t>(n));
-  }
+  const std::string message = testing::ReadToEnd(errors[0]);
   close(errors[0]);
   EXPECT_EQ(code, 1) << message;
   EXPECT_FALSE(message.empty());
