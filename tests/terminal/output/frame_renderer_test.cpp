@@ -194,8 +194,8 @@ TEST(FrameRenderer, WhatCannotBeSeenIsNotSent) {
   const std::string ground = Frame(renderer, v, term);
   EXPECT_EQ(FirstDifference(v, term), "");
   EXPECT_EQ(ground.find("38;2"), std::string::npos) << Printable(ground);
-  EXPECT_TRUE(HasCsi(ground, 'b')) << Printable(ground);
-  EXPECT_LT(ground.size(), 400u) << Printable(ground);
+  EXPECT_TRUE(HasCsi(ground, 'J')) << "the window is cleared: " << Printable(ground);
+  EXPECT_LT(ground.size(), 80u) << Printable(ground);
 }
 
 TEST(FrameRenderer, RunsOfBlanksAreErasedAndRunsOfACharacterRepeated) {
