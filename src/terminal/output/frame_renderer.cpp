@@ -247,18 +247,18 @@ bool FrameRenderer::erasable(const CellLook& look) const {
 }
 
 // Attributes that would show in the cleared cells go off first (and with them the ink,
-// which a blank does not show).
+// which a blank does not show). Where the terminal clears in its own background the pen
+// takes that too, so that a terminal whose entry fails to tell that it clears in the present
+// one shows the same.
 Pen FrameRenderer::erasePen(const PenColour& ground) const {
   Pen pen = pen_;
   if (pen.underline || pen.reverse || pen.blink) pen = Pen{};
-  if (output_.backColourErase) pen.bg = ground;
+  pen.bg = output_.backColourErase ? ground : PenColour{};
   return pen;
 }
 
 CellLook FrameRenderer::erasedLook() const {
-  CellLook look{U' ', false, pen_};
-  if (!output_.backColourErase) look.pen.bg = PenColour{};
-  return look;
+  return {U' ', false, pen_};
 }
 
 void FrameRenderer::setDrawState(const DrawState& s) {
