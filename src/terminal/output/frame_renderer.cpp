@@ -66,8 +66,9 @@ PenColour CommonGround(const std::array<CellLook, pc::kCellCount>& looks, bool b
 }
 
 // A row is tried cleared from its first blank change on where this many of its changes are
-// blanks of that ground; the whole window where this many cells changed.
-constexpr int kBlanksToTryRowClear = 4;
+// blanks of that ground (fewer seldom make a clear shorter, and the trial costs the small
+// updates time); the whole window where this many cells changed.
+constexpr int kBlanksToTryRowClear = 8;
 constexpr std::size_t kChangesToTryClear = pc::kCellCount / 8;
 
 constexpr int kChunk = 8;
