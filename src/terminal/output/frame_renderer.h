@@ -2,8 +2,10 @@
 // Brings a terminal up to date with the machine's screen: it remembers what the terminal
 // shows and sends only the cells whose look changed (a blank has no visible ink, a full
 // block no visible ground), with the shortest cursor moves, only the colours that differ,
-// and runs of one character repeated or erased where the terminal can, inside one
-// synchronized-output bracket per frame where the terminal takes them. The 80 x 25
+// and runs of one character repeated or erased where the terminal can; a row is cleared to
+// its end, or the whole window cleared, where that and drawing what then differs is
+// shorter. All inside one synchronized-output bracket per frame where the terminal takes
+// them. The 80 x 25
 // screen sits at the top left of a black ground, as on the PC's display; a terminal too
 // small for it gets a notice with its size instead.
 #include <array>
