@@ -167,6 +167,15 @@ CellLook LookOf(pc::Cell cell, const pc::Video& video, const LookRules& rules) {
     look.pen.bg.index = static_cast<std::uint8_t>(look.pen.bg.index - 8);
     look.pen.blink = true;
   }
+  // Eight colours show a bright ground as its dark form and a bright ink as its dark form
+  // in bold: the pen says so, so that pens that look the same are the same.
+  if (rules.depth == ColourDepth::k8 && !rules.terminalPalette) {
+    if (look.pen.fg.index >= 8) {
+      look.pen.fg.index = static_cast<std::uint8_t>(look.pen.fg.index - 8);
+      look.pen.bold = true;
+    }
+    look.pen.bg.index = static_cast<std::uint8_t>(look.pen.bg.index & 7);
+  }
   return look;
 }
 
@@ -175,7 +184,7 @@ void AppendPenChange(std::string& out, const Pen& from, const Pen& to, const Loo
   const bool boldOff = ShowsBold(from, rules) && !ShowsBold(to, rules);
   const bool otherOff = (from.underline && !to.underline) || (from.reverse && !to.reverse) ||
                         (from.blink && !to.blink);
-  if (otherOff || (boldOff && !rules.brightInkIsBold)) {
+  if (otherOff) {
     AppendChange(out, from, to, rules, TurnOff::kReset);
     return;
   }
@@ -183,7 +192,8 @@ void AppendPenChange(std::string& out, const Pen& from, const Pen& to, const Loo
     AppendChange(out, from, to, rules, TurnOff::kNothing);
     return;
   }
-  // Bold alone goes off: SGR 22, or a reset where that comes out shorter.
+  // Bold alone goes off: SGR 22, which keeps the colours, or a reset where that comes out
+  // shorter.
   const std::size_t start = out.size();
   AppendChange(out, from, to, rules, TurnOff::kBold);
   std::string reset;

@@ -90,8 +90,8 @@ inline bool LooksAlike(const CellLook& a, const CellLook& b) {
 
 // Appends the SGR sequence that turns pen `from` into pen `to` (nothing when equal). On
 // an 8-colour terminal bright foregrounds come out as bold and bright backgrounds as their
-// dark forms. Where bright ink is bold, a dark ink after it turns bold off with SGR 22 (or
-// a reset, where that is shorter).
+// dark forms. Bold alone goes off by SGR 22, which keeps the colours, or by a reset where
+// that is shorter.
 void AppendPenChange(std::string& out, const Pen& from, const Pen& to, const LookRules& rules);
 inline void AppendPenChange(std::string& out, const Pen& from, const Pen& to, ColourDepth depth) {
   LookRules rules;

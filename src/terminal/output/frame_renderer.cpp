@@ -41,15 +41,16 @@ bool ErasedLooksSo(const CellLook& look) {
          !look.pen.blink;
 }
 
-// The most common ground of the screen's cells; a full block's ground does not show.
-PenColour CommonGround(const std::array<CellLook, pc::kCellCount>& looks) {
+// The most common ground of the screen's cells (of its blanks alone, where a clear is to
+// leave them); a full block's ground does not show.
+PenColour CommonGround(const std::array<CellLook, pc::kCellCount>& looks, bool blanksOnly = false) {
   struct Count {
     PenColour colour;
     int n;
   };
   std::vector<Count> counts;
   for (const CellLook& look : looks) {
-    if (!GroundShows(look)) continue;
+    if (blanksOnly ? !ErasedLooksSo(look) : !GroundShows(look)) continue;
     auto hit = std::find_if(counts.begin(), counts.end(),
                             [&](const Count& c) { return c.colour == look.pen.bg; });
     if (hit == counts.end()) {
@@ -63,6 +64,12 @@ PenColour CommonGround(const std::array<CellLook, pc::kCellCount>& looks) {
                           [](const Count& a, const Count& b) { return a.n < b.n; })
       ->colour;
 }
+
+// A row is tried cleared from its first blank change on where this many of its changes are
+// blanks of that ground (fewer seldom make a clear shorter, and the trial costs the small
+// updates time); the whole window where this many cells changed.
+constexpr int kBlanksToTryRowClear = 8;
+constexpr std::size_t kChangesToTryClear = pc::kCellCount / 8;
 
 constexpr int kChunk = 8;
 static_assert(pc::kColumns % kChunk == 0);
@@ -109,6 +116,8 @@ FrameRenderer::FrameRenderer(const OutputRules& rules)
   }
   // Erasing takes the present ground only where clearing does.
   if (!output_.backColourErase) output_.eraseCharacters = false;
+  if (!output_.unicode && !output_.leaveAlternate.empty())
+    keptInAlternate_ = KeptInAlternate(output_.enterAlternate, output_.alternateChars);
 }
 
 void FrameRenderer::resize(int columns, int rows) {
@@ -139,7 +148,7 @@ void FrameRenderer::moveTo(std::string& body, int row, int column) {
     bool alike = true;
     for (int c = cursorColumn_; c < column && alike && length < move; ++c) {
       const CellLook& shown = shown_[static_cast<std::size_t>(pc::CellIndex(row + 1, c + 1))];
-      alike = shown.alternate == alternate_ && PenToDraw(shown, pen_) == pen_;
+      alike = drawsIn(shown, alternate_) && PenToDraw(shown, pen_) == pen_;
       length += Utf8Length(shown.glyph);
     }
     if (alike && length < move) {
@@ -157,17 +166,18 @@ void FrameRenderer::moveTo(std::string& body, int row, int column) {
   cursorColumn_ = column;
 }
 
-void FrameRenderer::drawRun(std::string& body, const CellLook& drawn, std::size_t first,
-                            std::size_t count, std::size_t total) {
-  const int index = changes_[first].index;
+void FrameRenderer::drawRun(std::string& body, const Change* changes, const CellLook& drawn,
+                            std::size_t first, std::size_t count, std::size_t total) {
+  const int index = changes[first].index;
   const int row = index / pc::kColumns;
   const int column = index % pc::kColumns;
   moveTo(body, row, column);
   AppendPenChange(body, pen_, drawn.pen, lookRules_);
   pen_ = drawn.pen;
-  setAlternate(body, drawn.alternate);
+  // The characters that look the same in both sets go in the one the terminal is in.
+  if (!drawsIn(drawn, alternate_)) setAlternate(body, drawn.alternate);
   for (std::size_t k = 0; k < count; ++k)
-    shown_[static_cast<std::size_t>(changes_[first + k].index)] = drawn;
+    shown_[static_cast<std::size_t>(changes[first + k].index)] = drawn;
 
   const int n = static_cast<int>(count);
   enum class Way { kWrite, kRepeat, kErase } way = Way::kWrite;
@@ -176,15 +186,15 @@ void FrameRenderer::drawRun(std::string& body, const CellLook& drawn, std::size_
     // the cursor.
     const std::size_t glyph = Utf8Length(drawn.glyph);
     const std::size_t after = first + count;
-    const bool moreOnRow = after < total && changes_[after].index / pc::kColumns == row;
-    const int next = moreOnRow ? changes_[after].index % pc::kColumns : 0;
+    const bool moreOnRow = after < total && changes[after].index / pc::kColumns == row;
+    const int next = moreOnRow ? changes[after].index % pc::kColumns : 0;
     const std::size_t fromEnd = moreOnRow ? CursorMoveLength(row, column + n, row, next) : 0;
     std::size_t best = glyph * count + fromEnd;
-    // Only an ASCII character, not one of the alternate set, is repeated unless the
+    // Only an ASCII character, not one sent in the alternate set, is repeated unless the
     // terminal repeats others too: many that take REP at all (tmux before 3.5 among them)
     // repeat nothing else.
     const bool beyondAscii = output_.repeatBeyondAscii && output_.unicode;
-    const bool repeatable = (drawn.glyph < 0x80 || beyondAscii) && !drawn.alternate;
+    const bool repeatable = (drawn.glyph < 0x80 || beyondAscii) && !alternate_;
     if (output_.repeat && repeatable && glyph + CsiLength(n - 1) + fromEnd < best) {
       best = glyph + CsiLength(n - 1) + fromEnd;
       way = Way::kRepeat;
@@ -216,20 +226,166 @@ void FrameRenderer::drawRun(std::string& body, const CellLook& drawn, std::size_
   if (cursorColumn_ < 0) cursorRow_ = -1;
 }
 
-void FrameRenderer::drawChanges(std::string& body, std::size_t count) {
-  std::size_t k = 0;
-  while (k < count) {
+void FrameRenderer::drawRuns(std::string& body, const Change* changes, std::size_t first,
+                             std::size_t end) {
+  std::size_t k = first;
+  while (k < end) {
     // A run: neighbours on the row that the first one's pen draws alike.
-    const Change& start = changes_[k];
+    const Change& start = changes[k];
     const Pen pen = PenToDraw(start.look, pen_);
     const CellLook drawn{start.look.glyph, start.look.alternate, pen};
+    std::size_t last = k + 1;
+    while (last < end && changes[last].index == changes[last - 1].index + 1 &&
+           LooksAlike(changes[last].look, drawn))
+      ++last;
+    drawRun(body, changes, drawn, k, last - k, end);
+    k = last;
+  }
+}
+
+bool FrameRenderer::erasable(const CellLook& look) const {
+  return ErasedLooksSo(look) && (output_.backColourErase || look.pen.bg == PenColour{});
+}
+
+// Attributes that would show in the cleared cells go off first (and with them the ink,
+// which a blank does not show). Where the terminal clears in its own background the pen
+// takes that too, so that a terminal whose entry fails to tell that it clears in the present
+// one shows the same.
+Pen FrameRenderer::erasePen(const PenColour& ground) const {
+  Pen pen = pen_;
+  if (pen.underline || pen.reverse || pen.blink) pen = Pen{};
+  pen.bg = output_.backColourErase ? ground : PenColour{};
+  return pen;
+}
+
+CellLook FrameRenderer::erasedLook() const {
+  return {U' ', false, pen_};
+}
+
+void FrameRenderer::setDrawState(const DrawState& s) {
+  pen_ = s.pen;
+  alternate_ = s.alternate;
+  cursorRow_ = s.cursorRow;
+  cursorColumn_ = s.cursorColumn;
+}
+
+void FrameRenderer::drawRow(std::string& body, const Change* changes, std::size_t first,
+                            std::size_t end) {
+  const int row = changes[first].index / pc::kColumns;
+  // The first blank change, and how many blank changes of its ground there are.
+  std::size_t from = end;
+  int blanks = 0;
+  for (std::size_t k = first; k < end; ++k) {
+    const CellLook& look = changes[k].look;
+    if (!erasable(look)) continue;
+    if (from == end) from = k;
+    if (look.pen.bg == changes[from].look.pen.bg) ++blanks;
+  }
+  if (blanks < kBlanksToTryRowClear) {
+    drawRuns(body, changes, first, end);
+    return;
+  }
+  const PenColour ground = changes[from].look.pen.bg;
+  // A clear to the end of the line reaches the window beyond the screen too, where that
+  // shows the border's black.
+  if (columns_ > pc::kColumns && (output_.backColourErase ? ground : PenColour{}) != border_.bg) {
+    drawRuns(body, changes, first, end);
+    return;
+  }
+  const std::size_t rowStart = static_cast<std::size_t>(row) * pc::kColumns;
+  std::array<CellLook, pc::kColumns> before{};
+  std::copy_n(shown_.begin() + static_cast<std::ptrdiff_t>(rowStart), pc::kColumns, before.begin());
+  const DrawState start = drawState();
+
+  // Cleared: the changes before the first blank one, the clear, then every cell from there
+  // on that does not look cleared (the unchanged ones as they were).
+  rowTrial_.clear();
+  drawRuns(rowTrial_, changes, first, from);
+  const int column = changes[from].index % pc::kColumns;
+  moveTo(rowTrial_, row, column);
+  const Pen pen = erasePen(ground);
+  AppendPenChange(rowTrial_, pen_, pen, lookRules_);
+  pen_ = pen;
+  rowTrial_ += kEraseToLineEnd;
+  const CellLook erased = erasedLook();
+  std::array<Change, pc::kColumns> rest{};
+  std::size_t count = 0;
+  std::size_t k = from;
+  for (int c = column; c < pc::kColumns; ++c) {
+    const int index = static_cast<int>(rowStart) + c;
+    const CellLook& look = k < end && changes[k].index == index
+                               ? changes[k++].look
+                               : before[static_cast<std::size_t>(c)];
+    if (!LooksAlike(look, erased)) rest[count++] = {index, look};
+    shown_[static_cast<std::size_t>(index)] = erased;
+  }
+  drawRuns(rowTrial_, rest.data(), 0, count);
+
+  // Against the changes drawn as they are.
+  std::array<CellLook, pc::kColumns> cleared{};
+  std::copy_n(shown_.begin() + static_cast<std::ptrdiff_t>(rowStart), pc::kColumns,
+              cleared.begin());
+  const DrawState afterClear = drawState();
+  std::copy(before.begin(), before.end(), shown_.begin() + static_cast<std::ptrdiff_t>(rowStart));
+  setDrawState(start);
+  const std::size_t drawnFrom = body.size();
+  drawRuns(body, changes, first, end);
+  if (rowTrial_.size() < body.size() - drawnFrom) {
+    body.resize(drawnFrom);
+    body += rowTrial_;
+    std::copy(cleared.begin(), cleared.end(),
+              shown_.begin() + static_cast<std::ptrdiff_t>(rowStart));
+    setDrawState(afterClear);
+  }
+}
+
+void FrameRenderer::drawChanges(std::string& body, const Change* changes, std::size_t count) {
+  std::size_t k = 0;
+  while (k < count) {
+    const int row = changes[k].index / pc::kColumns;
     std::size_t end = k + 1;
-    while (end < count && changes_[end].index == changes_[end - 1].index + 1 &&
-           changes_[end].index % pc::kColumns != 0 && LooksAlike(changes_[end].look, drawn))
-      ++end;
-    drawRun(body, drawn, k, end - k, count);
+    while (end < count && changes[end].index / pc::kColumns == row) ++end;
+    drawRow(body, changes, k, end);
     k = end;
   }
+}
+
+// The window cleared to the most common ground of the screen's blanks, and only what
+// differs from that drawn, where that comes out shorter than the changes drawn.
+void FrameRenderer::clearIfShorter(std::string& out, std::size_t drawnFrom,
+                                   const DrawState& before) {
+  target_ = shown_;
+  const DrawState drawn = drawState();
+  setDrawState(before);
+  std::string& body = wholeTrial_;
+  body.clear();
+  const Pen pen = erasePen(CommonGround(target_, true));
+  AppendPenChange(body, pen_, pen, lookRules_);
+  pen_ = pen;
+  body += kClearScreen;
+  cursorRow_ = cursorColumn_ = -1;
+  const CellLook erased = erasedLook();
+  shown_.fill(erased);
+  if ((columns_ > pc::kColumns || rows_ > pc::kRows) && erased.pen.bg != border_.bg) {
+    if (output_.backColourErase) {
+      eraseMargin(body);
+    } else {
+      fillMargin(body);
+    }
+  }
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < target_.size(); ++i) {
+    if (!LooksAlike(target_[i], erased)) changes_[count++] = {static_cast<int>(i), target_[i]};
+  }
+  // Nothing more is tried where the clear alone comes out longer.
+  if (body.size() < out.size() - drawnFrom) drawChanges(body, changes_.data(), count);
+  if (body.size() < out.size() - drawnFrom) {
+    out.resize(drawnFrom);
+    out += body;
+    return;
+  }
+  shown_ = target_;
+  setDrawState(drawn);
 }
 
 namespace {
@@ -483,7 +639,10 @@ void FrameRenderer::render(const pc::Video& video, std::string& out) {
       }
     }
   }
-  drawChanges(out, count);
+  const std::size_t drawnFrom = out.size();
+  const DrawState before = drawState();
+  drawChanges(out, changes_.data(), count);
+  if (!whole_ && count >= kChangesToTryClear) clearIfShorter(out, drawnFrom, before);
   setAlternate(out, false);
   lastCells_ = video.cells;
   lastPalette_ = video.palette;

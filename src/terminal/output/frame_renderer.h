@@ -2,8 +2,10 @@
 // Brings a terminal up to date with the machine's screen: it remembers what the terminal
 // shows and sends only the cells whose look changed (a blank has no visible ink, a full
 // block no visible ground), with the shortest cursor moves, only the colours that differ,
-// and runs of one character repeated or erased where the terminal can, inside one
-// synchronized-output bracket per frame where the terminal takes them. The 80 x 25
+// and runs of one character repeated or erased where the terminal can; a row is cleared to
+// its end, or the whole window cleared, where that and drawing what then differs is
+// shorter. All inside one synchronized-output bracket per frame where the terminal takes
+// them. The 80 x 25
 // screen sits at the top left of a black ground, as on the PC's display; a terminal too
 // small for it gets a notice with its size instead.
 #include <array>
@@ -62,12 +64,40 @@ class FrameRenderer {
   void eraseMargin(std::string& body);
   void fillMargin(std::string& body);
   void setAlternate(std::string& body, bool on);
+  // Whether the look is drawn as it is while the terminal is in (or out of) its alternate
+  // character set.
+  bool drawsIn(const CellLook& look, bool alternate) const {
+    if (look.alternate == alternate) return true;
+    return alternate && look.glyph < keptInAlternate_.size() && keptInAlternate_[look.glyph];
+  }
   void moveTo(std::string& body, int row, int column);
   // Draws changes [first, first + count) of `total`: one run of cells that all look as
   // `drawn` does.
-  void drawRun(std::string& body, const CellLook& drawn, std::size_t first, std::size_t count,
-               std::size_t total);
-  void drawChanges(std::string& body, std::size_t count);
+  void drawRun(std::string& body, const Change* changes, const CellLook& drawn, std::size_t first,
+               std::size_t count, std::size_t total);
+  // Draws changes [first, end), all on one row, run by run.
+  void drawRuns(std::string& body, const Change* changes, std::size_t first, std::size_t end);
+  // Draws changes [first, end) of one row, or clears the row from the first blank change on
+  // and draws what then differs, whichever is shorter.
+  void drawRow(std::string& body, const Change* changes, std::size_t first, std::size_t end);
+  void drawChanges(std::string& body, const Change* changes, std::size_t count);
+  // After the changes were drawn from `drawnFrom` on: clears the window and draws what
+  // differs from the cleared screen instead where that is shorter.
+  struct DrawState {
+    Pen pen;
+    bool alternate;
+    int cursorRow, cursorColumn;
+  };
+  DrawState drawState() const { return {pen_, alternate_, cursorRow_, cursorColumn_}; }
+  void setDrawState(const DrawState& s);
+  void clearIfShorter(std::string& out, std::size_t drawnFrom, const DrawState& before);
+  // The pen a clear is made in to leave `ground` (where the terminal clears in the present
+  // background), and the look of the cells it clears.
+  Pen erasePen(const PenColour& ground) const;
+  CellLook erasedLook() const;
+  // Whether a clear can leave the look: a blank with nothing but its ground, where the
+  // terminal clears in the present background or the ground is the terminal's own.
+  bool erasable(const CellLook& look) const;
   // The look of a cell through the attribute looks worked out for the present colours.
   CellLook lookOf(pc::Cell cell, const pc::Video& video) const;
   void workOutAttributeLooks(const pc::Video& video);
@@ -90,6 +120,13 @@ class FrameRenderer {
   bool lastBlink_ = false;
   Pen pen_{};
   bool alternate_ = false;  // the terminal is in its alternate character set
+  // The ASCII characters the alternate set draws as themselves.
+  std::array<bool, 128> keptInAlternate_{};
+  // The row, and the whole screen, drawn the other way, to be compared; what the screen
+  // shows before a clear is tried.
+  std::string rowTrial_;
+  std::string wholeTrial_;
+  std::array<CellLook, pc::kCellCount> target_{};
   // The look of each attribute under the present palette and blink switch, and whether
   // it hides the character (ink the colour of its ground on a monochrome terminal).
   struct AttributeLook {

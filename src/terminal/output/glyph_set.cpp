@@ -43,6 +43,18 @@ GlyphSet GlyphSet::Ascii(std::string_view acsc) {
   return set;
 }
 
+std::array<bool, 128> KeptInAlternate(std::string_view enterAlternate, std::string_view acsc) {
+  std::array<bool, 128> kept{};
+  if (enterAlternate != "\x1b(0" && enterAlternate != "\x0e") return kept;
+  for (int c = ' '; c < '_'; ++c) kept[static_cast<std::size_t>(c)] = true;
+  for (const char c : std::string_view("+,-.0")) kept[static_cast<unsigned char>(c)] = false;
+  for (std::size_t i = 1; i < acsc.size(); i += 2) {
+    const auto to = static_cast<unsigned char>(acsc[i]);
+    if (to < kept.size()) kept[to] = false;
+  }
+  return kept;
+}
+
 const GlyphSet& UnicodeGlyphs() {
   static const GlyphSet kUnicode = GlyphSet::Unicode();
   return kUnicode;

@@ -37,6 +37,14 @@ class GlyphSet {
   bool unicode_ = true;
 };
 
+// The ASCII characters that the terminal's alternate set draws as themselves, so that they
+// may be sent without leaving it. Only DEC's special graphics set (entered by ESC ( 0, or
+// by SO where the entry makes it G1) is known to: it redraws only _ to ~. Kept are the
+// characters from the blank to ^ but those the acsc sends in the set and those that
+// entries of the vt100 family name for the arrows and the block (+ , - . 0), which the
+// Linux console's set and GNU screen draw as such.
+std::array<bool, 128> KeptInAlternate(std::string_view enterAlternate, std::string_view acsc);
+
 // Shared by everything that shows cells in Unicode.
 const GlyphSet& UnicodeGlyphs();
 

@@ -107,7 +107,12 @@ TEST(PenChange, SendsOnlyWhatChanges) {
   out.clear();
   Pen bold = a;
   bold.bold = true;
-  AppendPenChange(out, bold, a, ColourDepth::kTrueColour);  // bold off needs a reset
+  AppendPenChange(out, bold, a, ColourDepth::kTrueColour);  // bold off keeps the colours
+  EXPECT_EQ(out, "\x1b[22m");
+  out.clear();
+  Pen boldUnderlined = bold;
+  boldUnderlined.underline = true;
+  AppendPenChange(out, boldUnderlined, a, ColourDepth::kTrueColour);  // an underline off: a reset
   EXPECT_EQ(out, "\x1b[0;38;2;1;2;3;48;2;4;5;6m");
   out.clear();
   Pen brightOnBright;

@@ -7,6 +7,7 @@
 
 #include "support/linux_console.h"
 #include "support/printable.h"
+#include "support/seen_screen.h"
 #include "support/vterm_screen.h"
 #include "terminal/cp437/cp437.h"
 
@@ -194,8 +195,8 @@ TEST(FrameRenderer, WhatCannotBeSeenIsNotSent) {
   const std::string ground = Frame(renderer, v, term);
   EXPECT_EQ(FirstDifference(v, term), "");
   EXPECT_EQ(ground.find("38;2"), std::string::npos) << Printable(ground);
-  EXPECT_TRUE(HasCsi(ground, 'b')) << Printable(ground);
-  EXPECT_LT(ground.size(), 400u) << Printable(ground);
+  EXPECT_TRUE(HasCsi(ground, 'J')) << "the window is cleared: " << Printable(ground);
+  EXPECT_LT(ground.size(), 80u) << Printable(ground);
 }
 
 TEST(FrameRenderer, RunsOfBlanksAreErasedAndRunsOfACharacterRepeated) {
@@ -216,6 +217,79 @@ TEST(FrameRenderer, RunsOfBlanksAreErasedAndRunsOfACharacterRepeated) {
   const std::string repeat = Frame(renderer, v, term);
   EXPECT_NE(repeat.find("=\x1b[29b"), std::string::npos) << Printable(repeat);
   EXPECT_EQ(FirstDifference(v, term), "");
+}
+
+// A row that turns blank to its end is cleared to it, and a screen that turns mostly blank
+// cleared whole, and what remains drawn; only where the clear leaves the ground the cells
+// are to show: the present one where the terminal clears in it, else its own.
+TEST(FrameRenderer, WhatTurnsBlankIsClearedWhereThatIsShorter) {
+  OutputRules noBce = OutputRules::OfDepth(ColourDepth::kTrueColour);
+  noBce.backColourErase = false;
+  OutputRules monochromeNoBce = OutputRules::OfDepth(ColourDepth::kMonochrome);
+  monochromeNoBce.backColourErase = false;
+  struct Case {
+    const char* what;
+    OutputRules rules;
+    bool clears;
+  };
+  const Case kCases[] = {
+      {"bce", OutputRules::OfDepth(ColourDepth::k16), true},
+      {"no bce, a coloured ground", noBce, false},
+      {"no bce, the terminal's own ground", monochromeNoBce, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FrameRenderer renderer(c.rules);
+    EmulatedTerminal term(80, 25);
+    pc::Video v;
+    // What the terminal shows against the screen drawn whole on a terminal of its own.
+    const auto differs = [&] {
+      FrameRenderer whole(c.rules);
+      EmulatedTerminal repainted(80, 25);
+      Frame(whole, v, repainted);
+      const auto d = testing::FirstSeenDifference(testing::CellsOf(term, 25, 80),
+                                                  testing::CellsOf(repainted, 25, 80));
+      return d ? d->what : std::string();
+    };
+    for (auto& cell : v.cells) cell = {'.', 0x07};
+    Frame(renderer, v, term);
+    for (int column = 11; column <= 80; ++column)
+      v.cells[static_cast<std::size_t>(pc::CellIndex(3, column))] = {' ', 0x07};
+    v.cells[static_cast<std::size_t>(pc::CellIndex(3, 60))].ch = 'X';
+    const std::string row = Frame(renderer, v, term);
+    EXPECT_EQ(HasCsi(row, 'K'), c.clears) << Printable(row);
+    EXPECT_EQ(differs(), "");
+    // A prompt on a blank screen.
+    for (auto& cell : v.cells) cell = {' ', 0x07};
+    for (int column = 30; column < 40; ++column)
+      v.cells[static_cast<std::size_t>(pc::CellIndex(12, column))] = {'?', 0x70};
+    const std::string prompt = Frame(renderer, v, term);
+    EXPECT_EQ(HasCsi(prompt, 'J'), c.clears) << Printable(prompt);
+    if (c.clears) {
+      EXPECT_LT(prompt.size(), 60u) << Printable(prompt);
+    }
+    EXPECT_EQ(differs(), "");
+  }
+}
+
+// Eight colours show a bright ground as its dark form: a ground that turns from the one to
+// the other sends nothing. Bold alone goes off by SGR 22, not by a reset.
+TEST(FrameRenderer, EightColoursSendNothingThatChangesNothing) {
+  FrameRenderer renderer(ColourDepth::k8);
+  EmulatedTerminal term(80, 25);
+  pc::Video v;
+  v.blink = false;                                // bit 7: a bright ground
+  for (auto& cell : v.cells) cell = {'x', 0x9F};  // bright white on bright blue
+  Frame(renderer, v, term);
+  for (auto& cell : v.cells) cell.attr = 0x1F;  // on blue
+  std::string out;
+  renderer.render(v, out);
+  EXPECT_EQ(Printable(out), "");
+  v.cells[500].attr = 0x17;  // white, not bold
+  v.cells[501].attr = 0x1F;
+  out = Frame(renderer, v, term);
+  EXPECT_NE(out.find("\x1b[22;37m"), std::string::npos) << Printable(out);
+  EXPECT_EQ(out.find("\x1b[0"), std::string::npos) << Printable(out);
 }
 
 TEST(FrameRenderer, OnlyAsciiCharactersAreRepeatedUnlessTheTerminalRepeatsOthers) {

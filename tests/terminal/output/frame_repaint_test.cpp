@@ -1,8 +1,11 @@
 // Frames drawn one after another show, after every frame, exactly what a whole repaint of
-// the same screen shows: in each glyph set and colour depth, random screens biased towards
-// the cells that look alike in some sets and not in others (blanks, full blocks, frame
-// lines, letters that are also line-drawing codes) and towards changes of the character
-// alone or of the attribute alone. On the Linux console (its SGR and its palette code
+// the same screen shows: in each glyph set and colour depth, with and without the
+// terminal's helps (clearing in the present background, erasing and repeating characters),
+// in a window of the screen's size and in a larger one, random screens biased towards the
+// cells that look alike in some sets and not in others (blanks, full blocks, frame lines,
+// letters that are also line-drawing codes, the characters the alternate set draws as
+// themselves) and towards changes of the character alone or of the attribute alone, and
+// screens that turn mostly blank. On the Linux console (its SGR and its palette code
 // modelled in front of the emulator) they show, colour for colour, what a whole repaint
 // shows on a terminal of the xterm family.
 #include <gtest/gtest.h>
@@ -28,24 +31,37 @@ testing::ScreenCells Seen(const EmulatedTerminal& term) {
   return testing::CellsOf(term, pc::kRows, pc::kColumns);
 }
 
-// xterm's alternate character set, as its terminfo entry gives it.
+// xterm's alternate character set, as its terminfo entry gives it (entered by ESC ( 0), and
+// GNU screen's as the program keeps it (entered by SO, once ESC ) 0 has made it G1).
 constexpr const char* kXtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+constexpr const char* kScreenAcsc = "``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 
-enum class Chars { kUnicode, kAsciiWithLines, kAsciiOnly };
+enum class Chars { kUnicode, kAsciiWithLines, kAsciiWithShiftedLines, kAsciiOnly };
+
+// Which of rep, ech and bce the terminal has.
+enum class Helps { kAll, kNone, kClearsOnly, kRepeatsOnly };
 
 struct Case {
-  const char* name;
+  std::string name;
   Chars chars;
   ColourDepth depth;
   bool blinkLightsBackground = false;
-  // Off: a terminal without rep, ech and bce.
-  bool terminalHelps = true;
+  Helps helps = Helps::kAll;
   // The terminal's own colours set from the palette registers.
   TerminalPalette palette = TerminalPalette::kNone;
   // Drawn on the Linux console (in VGA text mode or on a framebuffer) with its rules,
   // and compared with a terminal of the xterm family.
   enum class Console { kNone, kVgaText, kFramebuffer } console = Console::kNone;
+  // A window larger than the screen, with the black ground around it.
+  bool margin = false;
+  int columns() const { return margin ? pc::kColumns + 3 : pc::kColumns; }
+  int rows() const { return margin ? pc::kRows + 2 : pc::kRows; }
 };
+
+// What the terminal is sent once, before the frames: the alternate set made G1.
+std::string_view PreludeOf(const Case& c) {
+  return c.chars == Chars::kAsciiWithShiftedLines ? "\x1b)0" : "";
+}
 
 OutputRules RulesOf(const Case& c) {
   OutputRules rules = OutputRules::OfDepth(c.depth);
@@ -62,31 +78,102 @@ OutputRules RulesOf(const Case& c) {
       rules.alternateChars = kXtermAcsc;
       rules.enterAlternate = "\x1b(0";
       rules.leaveAlternate = "\x1b(B";
+    } else if (c.chars == Chars::kAsciiWithShiftedLines) {
+      rules.alternateChars = kScreenAcsc;
+      rules.enterAlternate = "\x0e";
+      rules.leaveAlternate = "\x0f";
     }
   }
-  if (!c.terminalHelps) {
-    rules.repeat = false;
-    rules.eraseCharacters = false;
-    rules.backColourErase = false;
-  }
+  rules.repeat = c.helps == Helps::kAll || c.helps == Helps::kRepeatsOnly;
+  rules.eraseCharacters = c.helps == Helps::kAll;
+  rules.backColourErase = c.helps == Helps::kAll || c.helps == Helps::kClearsOnly;
   return rules;
 }
 
 // The screen drawn whole by a renderer of its own on a terminal of its own.
-void Repaint(const OutputRules& rules, const pc::Video& v, EmulatedTerminal& term) {
-  FrameRenderer whole(rules);
-  std::string out;
+void Repaint(const Case& c, const pc::Video& v, EmulatedTerminal& term) {
+  FrameRenderer whole(RulesOf(c));
+  whole.resize(c.columns(), c.rows());
+  std::string out(PreludeOf(c));
   whole.render(v, out);
   term.write(out);
 }
+
+// A terminal that clears in its own background, as one without bce does, in front of the
+// emulator (which clears in the present one): each erase goes in the terminal's own
+// colours, and the pen is given back after it.
+class OwnGroundClears {
+ public:
+  // What the emulator is to be sent for `bytes`.
+  std::string filter(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+      switch (state_) {
+        case State::kText:
+          if (c == '\x1b') {
+            state_ = State::kEscape;
+          } else {
+            out.push_back(c);
+          }
+          break;
+        case State::kEscape:
+          if (c == '[') {
+            state_ = State::kCsi;
+            sequence_.clear();
+          } else {
+            out += '\x1b';
+            out.push_back(c);
+            state_ = c == ']' ? State::kOsc : State::kText;
+          }
+          break;
+        case State::kOsc:
+          out.push_back(c);
+          if (c == '\a' || c == '\\') state_ = State::kText;
+          break;
+        case State::kCsi:
+          sequence_.push_back(c);
+          if (c >= 0x40 && c <= 0x7E) {
+            out += csi();
+            state_ = State::kText;
+          }
+          break;
+      }
+    }
+    return out;
+  }
+
+ private:
+  std::string csi() {
+    const std::string whole = "\x1b[" + sequence_;
+    const char final = sequence_.back();
+    const std::string_view parameters(sequence_.data(), sequence_.size() - 1);
+    const bool isPrivate = !parameters.empty() && parameters[0] >= '<' && parameters[0] <= '?';
+    if (final == 'm' && !isPrivate) {
+      // The pen since its last reset, to be given back.
+      const bool reset = parameters.empty() || parameters == "0" || parameters.starts_with("0;");
+      pen_ = reset ? whole : pen_ + whole;
+      return whole;
+    }
+    if (!isPrivate && (final == 'J' || final == 'K' || final == 'X'))
+      return "\x1b[0m" + whole + pen_;
+    return whole;
+  }
+
+  enum class State { kText, kEscape, kCsi, kOsc } state_ = State::kText;
+  std::string sequence_;
+  std::string pen_;
+};
 
 // The terminal a case draws on frame by frame: the emulator, or the Linux console in
 // front of it.
 class DrawnOn {
  public:
-  explicit DrawnOn(Case::Console console) {
+  explicit DrawnOn(const Case& c) {
+    const Case::Console console = c.console;
     if (console == Case::Console::kNone) {
-      term_.emplace(pc::kColumns, pc::kRows);
+      term_.emplace(c.columns(), c.rows());
+      term_->write(PreludeOf(c));
+      if (!RulesOf(c).backColourErase) ownGround_.emplace();
     } else {
       console_.emplace(pc::kColumns, pc::kRows,
                        console == Case::Console::kVgaText ? LinuxConsole::Display::kVgaText
@@ -96,6 +183,8 @@ class DrawnOn {
   void write(std::string_view bytes) {
     if (console_) {
       console_->write(bytes);
+    } else if (ownGround_) {
+      term_->write(ownGround_->filter(bytes));
     } else {
       term_->write(bytes);
     }
@@ -105,6 +194,7 @@ class DrawnOn {
 
  private:
   std::optional<EmulatedTerminal> term_;
+  std::optional<OwnGroundClears> ownGround_;
   std::optional<LinuxConsole> console_;
 };
 
@@ -124,7 +214,7 @@ testing::ScreenCells XtermWouldShow(const Case& c, const pc::Video& v) {
       AppendPaletteColour(own, TerminalPalette::kXterm, index++, {colour.r, colour.g, colour.b});
     term.write(own);
   }
-  Repaint(RulesOf(xterm), v, term);
+  Repaint(xterm, v, term);
   return testing::BlinkAsBrightGround(Seen(term), term.palette());
 }
 
@@ -142,6 +232,12 @@ class ScreenChanges {
   void change(pc::Video& v, int frame) {
     const int steps = frame == 0 ? 400 : 1 + static_cast<int>(random_() % 12);
     for (int k = 0; k < steps; ++k) step(v);
+    // The screen turned mostly blank, as for a prompt: one attribute, a box of another.
+    if (random_() % 12 == 0) {
+      const std::uint8_t ground = attribute();
+      for (auto& cell : v.cells) cell = {' ', ground};
+      for (int k = 0; k < 4; ++k) step(v);
+    }
     if (random_() % 6 == 0) v.palette[random_() % 16] = static_cast<std::uint8_t>(random_() % 64);
     if (random_() % 8 == 0) v.blink = !v.blink;
     // A screen saved and put back, as around the palette selector.
@@ -152,10 +248,12 @@ class ScreenChanges {
  private:
   std::uint8_t character() {
     // Blanks, the full block, frame lines and shades, a half block, triangles, the
-    // letters that are also line-drawing codes, and anything.
-    static constexpr std::uint8_t kPool[] = {' ', 0,   255, 219, 219, 219, 196, 205, 179, 186,
-                                             201, 187, 176, 177, 178, 220, 16,  17,  'q', 'x',
-                                             'l', 'a', 'Q', 'Z', '-', '|', '+', '>'};
+    // letters that are also line-drawing codes, digits and capitals (which the alternate
+    // set draws as themselves), the characters some sets take for arrows and the block,
+    // and anything.
+    static constexpr std::uint8_t kPool[] = {
+        ' ', 0,   255, 219, 219, 219, 196, 205, 179, 186, 201, 187, 176, 177, 178, 220, 16, 17,
+        'q', 'x', 'l', 'a', 'Q', 'Z', '-', '|', '+', '>', '0', '5', '_', '`', '^', ' ', ' '};
     if (random_() % 8 == 0) return static_cast<std::uint8_t>(random_());
     return kPool[random_() % std::size(kPool)];
   }
@@ -196,45 +294,78 @@ class ScreenChanges {
   pc::CellMemory saved_{};
 };
 
-TEST(FrameUpdates, ShowWhatAWholeRepaintShows) {
-  const Case kCases[] = {
-      {"Unicode, 24-bit", Chars::kUnicode, ColourDepth::kTrueColour},
-      {"Unicode, 256", Chars::kUnicode, ColourDepth::k256},
-      {"Unicode, 16", Chars::kUnicode, ColourDepth::k16},
-      {"Unicode, 8", Chars::kUnicode, ColourDepth::k8},
-      {"Unicode, monochrome", Chars::kUnicode, ColourDepth::kMonochrome},
-      {"Unicode, console", Chars::kUnicode, ColourDepth::k16, true, true, TerminalPalette::kNone,
-       Case::Console::kVgaText},
-      {"line drawing, 24-bit", Chars::kAsciiWithLines, ColourDepth::kTrueColour},
-      {"line drawing, 256", Chars::kAsciiWithLines, ColourDepth::k256},
-      {"line drawing, 16", Chars::kAsciiWithLines, ColourDepth::k16},
-      {"line drawing, 8", Chars::kAsciiWithLines, ColourDepth::k8},
-      {"line drawing, monochrome", Chars::kAsciiWithLines, ColourDepth::kMonochrome},
-      {"line drawing, console", Chars::kAsciiWithLines, ColourDepth::k16, true, true,
-       TerminalPalette::kNone, Case::Console::kFramebuffer},
+// Every depth in every glyph set, with every set of helps, and in a larger window; the
+// console in its modes; the terminal's own palette.
+std::vector<Case> AllCases() {
+  struct Named {
+    const char* name;
+    ColourDepth depth;
+  };
+  const Named kDepths[] = {{"24-bit", ColourDepth::kTrueColour},
+                           {"256", ColourDepth::k256},
+                           {"16", ColourDepth::k16},
+                           {"8", ColourDepth::k8},
+                           {"monochrome", ColourDepth::kMonochrome}};
+  const std::pair<const char*, Chars> kChars[] = {
+      {"Unicode", Chars::kUnicode},
+      {"line drawing", Chars::kAsciiWithLines},
+      {"shifted line drawing", Chars::kAsciiWithShiftedLines},
+      {"ASCII alone", Chars::kAsciiOnly}};
+  const std::pair<const char*, Helps> kHelps[] = {{"rep, ech and bce", Helps::kAll},
+                                                  {"no rep, ech or bce", Helps::kNone},
+                                                  {"bce alone", Helps::kClearsOnly},
+                                                  {"rep alone", Helps::kRepeatsOnly}};
+  std::vector<Case> cases;
+  for (const auto& [charsName, chars] : kChars) {
+    for (const Named& depth : kDepths) {
+      for (const auto& [helpsName, helps] : kHelps) {
+        for (const bool margin : {false, true}) {
+          // The larger window for every depth with all helps and with none.
+          if (margin && helps != Helps::kAll && helps != Helps::kNone) continue;
+          Case c{std::string(charsName) + ", " + depth.name + ", " + helpsName +
+                     (margin ? ", larger window" : ""),
+                 chars, depth.depth};
+          c.helps = helps;
+          c.margin = margin;
+          cases.push_back(c);
+        }
+      }
+    }
+  }
+  using Console = Case::Console;
+  const Case kConsoles[] = {
+      {"Unicode, console", Chars::kUnicode, ColourDepth::k16, true, Helps::kAll,
+       TerminalPalette::kNone, Console::kVgaText},
+      {"line drawing, console", Chars::kAsciiWithLines, ColourDepth::k16, true, Helps::kAll,
+       TerminalPalette::kNone, Console::kFramebuffer},
+      {"Unicode, console without helps", Chars::kUnicode, ColourDepth::k16, true, Helps::kNone,
+       TerminalPalette::kNone, Console::kVgaText},
       {"Unicode, console in VGA text mode, its palette", Chars::kUnicode, ColourDepth::k16, true,
-       true, TerminalPalette::kConsole, Case::Console::kVgaText},
+       Helps::kAll, TerminalPalette::kConsole, Console::kVgaText},
       {"Unicode, console on a framebuffer, its palette", Chars::kUnicode, ColourDepth::k16, true,
-       true, TerminalPalette::kConsole, Case::Console::kFramebuffer},
+       Helps::kAll, TerminalPalette::kConsole, Console::kFramebuffer},
       {"line drawing, console on a framebuffer, its palette", Chars::kAsciiWithLines,
-       ColourDepth::k16, true, true, TerminalPalette::kConsole, Case::Console::kFramebuffer},
-      {"ASCII alone, 256", Chars::kAsciiOnly, ColourDepth::k256},
-      {"Unicode, the terminal's palette", Chars::kUnicode, ColourDepth::k16, false, true,
+       ColourDepth::k16, true, Helps::kAll, TerminalPalette::kConsole, Console::kFramebuffer},
+      {"Unicode, the terminal's palette", Chars::kUnicode, ColourDepth::k16, false, Helps::kAll,
        TerminalPalette::kXterm},
       {"line drawing, the terminal's palette, no rep, ech or bce", Chars::kAsciiWithLines,
-       ColourDepth::k16, false, false, TerminalPalette::kXterm},
-      {"Unicode, 256, no rep, ech or bce", Chars::kUnicode, ColourDepth::k256, false, false},
-      {"line drawing, 16, no rep, ech or bce", Chars::kAsciiWithLines, ColourDepth::k16, false,
-       false},
+       ColourDepth::k16, false, Helps::kNone, TerminalPalette::kXterm},
+      {"Unicode, 16, blink lights the ground", Chars::kUnicode, ColourDepth::k16, true},
   };
+  cases.insert(cases.end(), std::begin(kConsoles), std::end(kConsoles));
+  return cases;
+}
+
+TEST(FrameUpdates, ShowWhatAWholeRepaintShows) {
+  const std::vector<Case> kCases = AllCases();
   constexpr int kFrames = 150;
   unsigned seed = 1500;
   for (const Case& c : kCases) {
     ++seed;
-    SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
-    const OutputRules rules = RulesOf(c);
-    FrameRenderer renderer(rules);
-    DrawnOn term(c.console);
+    SCOPED_TRACE(c.name + ", seed " + std::to_string(seed));
+    FrameRenderer renderer(RulesOf(c));
+    renderer.resize(c.columns(), c.rows());
+    DrawnOn term(c);
     ScreenChanges changes(seed);
     pc::Video v;
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -245,15 +376,21 @@ TEST(FrameUpdates, ShowWhatAWholeRepaintShows) {
       term.write(out);
       std::optional<testing::CellDifference> difference;
       if (c.console == Case::Console::kNone) {
-        EmulatedTerminal repainted(pc::kColumns, pc::kRows);
-        Repaint(rules, v, repainted);
-        difference = FirstSeenDifference(Seen(term.screen()), Seen(repainted));
+        EmulatedTerminal repainted(c.columns(), c.rows());
+        Repaint(c, v, repainted);
+        difference = FirstSeenDifference(testing::CellsOf(term.screen(), c.rows(), c.columns()),
+                                         testing::CellsOf(repainted, c.rows(), c.columns()));
       } else {
         difference = FirstSeenDifference(Seen(term.screen()), XtermWouldShow(c, v),
                                          testing::ColourMatch::kRgb);
       }
       EXPECT_EQ(term.notModelled(), "");
       if (!difference) continue;
+      if (difference->row > pc::kRows || difference->column > pc::kColumns) {
+        ADD_FAILURE() << "frame " << frame << ", beyond the screen at row " << difference->row
+                      << " column " << difference->column << ": " << difference->what;
+        break;
+      }
       const auto at = static_cast<std::size_t>(pc::CellIndex(difference->row, difference->column));
       ADD_FAILURE() << "frame " << frame << ", " << difference->what
                     << " (drawn frame by frame against repainted whole"
@@ -289,7 +426,7 @@ TEST(FrameUpdates, FullBlocksSentAsBlanksGiveWayToBlanksOfTheSameAttribute) {
     renderer.render(v, out);
     term.write(out);
     EmulatedTerminal repainted(pc::kColumns, pc::kRows);
-    Repaint(rules, v, repainted);
+    Repaint(ascii, v, repainted);
     const auto difference = FirstSeenDifference(Seen(term), Seen(repainted));
     if (difference) ADD_FAILURE() << difference->what;
   }

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/printable.h"
 #include "support/vterm_screen.h"
 #include "terminal/cp437/cp437.h"
 #include "terminal/output/frame_renderer.h"
 
 namespace zz::terminal {
 namespace {
+
+using testing::Printable;
 
 // xterm's and the Linux console's lists of alternate-set characters.
 constexpr std::string_view kXtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
@@ -103,6 +106,51 @@ TEST(GlyphSet, AsciiFramesShowLinesAndNeverAByteAbove127) {
   term.write(out);
   EXPECT_EQ(term.text(1, 1, 4), "┌a│┐");
   EXPECT_TRUE(out.ends_with("x\x1b(B\x1b[?2026l")) << out;
+}
+
+// Only DEC's special graphics set is known to draw the characters below _ as themselves,
+// and not those an acsc sends in it nor those the vt100 family takes for arrows and the
+// block.
+TEST(GlyphSet, TheAlternateSetKeepsOnlyWhatItDrawsAsItself) {
+  struct Case {
+    std::string_view enter;
+    std::string_view acsc;
+    std::string_view kept;
+    std::string_view notKept;
+  };
+  const Case kCases[] = {
+      {"\x1b(0", kXtermAcsc, " 123456789ABCXYZ!:=>?@[]^", "0+,-._`aqx|~\x7f"},
+      {"\x0e", "``aaffgghhjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", " 19AZ", "0+-qx"},
+      {"\x1b(0", "qRxS", " 19AZ", "RSq"},        // a terminal that takes R and S for lines
+      {"\x1b[11m", kConsoleAcsc, "", " 19AZq"},  // the console's set: every byte moved
+      {"", "", "", " 19AZ"},
+  };
+  for (const Case& c : kCases) {
+    const auto kept = KeptInAlternate(c.enter, c.acsc);
+    for (const char ch : c.kept) EXPECT_TRUE(kept[static_cast<unsigned char>(ch)]) << ch;
+    for (const char ch : c.notKept) EXPECT_FALSE(kept[static_cast<unsigned char>(ch)]) << ch;
+  }
+}
+
+// Digits and blanks between lines go in the alternate set, without leaving it.
+TEST(GlyphSet, WhatLooksTheSameInBothSetsStaysInTheOneInUse) {
+  FrameRenderer renderer(AsciiRules());
+  testing::EmulatedTerminal term(80, 25);
+  pc::Video v;
+  const std::string row = "\xC4\xC4 12 \xC4\xC4Q\xC4";  // ── 12 ──Q─
+  for (std::size_t i = 0; i < row.size(); ++i)
+    v.cells[i] = {static_cast<std::uint8_t>(row[i]), 0x1E};
+  std::string out;
+  renderer.render(v, out);
+  term.write(out);
+  EXPECT_EQ(term.text(1, 1, 10), "── 12 ──Q─");
+  const auto count = [&](std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; (i = out.find(s, i)) != std::string::npos; ++i) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\x1b(0"), 1u) << Printable(out);
+  EXPECT_EQ(count("\x1b(B"), 2u) << "the clear's and the frame's end: " << Printable(out);
 }
 
 TEST(GlyphSet, LinuxConsoleBrightBackgroundIsItsDarkOneBlinking) {
