@@ -10,6 +10,7 @@
 // shows on a terminal of the xterm family.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -356,12 +357,22 @@ std::vector<Case> AllCases() {
   return cases;
 }
 
-TEST(FrameUpdates, ShowWhatAWholeRepaintShows) {
+// The cases run in groups of their own, side by side, so that the suite takes no longer
+// than one group; each case keeps its seed by its place in the whole list.
+constexpr std::size_t kCasesPerGroup = 16;
+constexpr int kGroups = 9;
+
+class RandomFrames : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomFrames, ShowWhatAWholeRepaintShows) {
   const std::vector<Case> kCases = AllCases();
+  ASSERT_LE(kCases.size(), kCasesPerGroup * kGroups) << "a case without a group";
   constexpr int kFrames = 150;
-  unsigned seed = 1500;
-  for (const Case& c : kCases) {
-    ++seed;
+  const std::size_t first = kCasesPerGroup * static_cast<std::size_t>(GetParam());
+  const std::size_t end = std::min(kCases.size(), first + kCasesPerGroup);
+  for (std::size_t index = first; index < end; ++index) {
+    const Case& c = kCases[index];
+    const unsigned seed = 1501 + static_cast<unsigned>(index);
     SCOPED_TRACE(c.name + ", seed " + std::to_string(seed));
     FrameRenderer renderer(RulesOf(c));
     renderer.resize(c.columns(), c.rows());
@@ -403,6 +414,8 @@ TEST(FrameUpdates, ShowWhatAWholeRepaintShows) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Groups, RandomFrames, ::testing::Range(0, kGroups));
 
 // Where no Unicode is sent, a full block is a blank in its ink's colour: a bar of them
 // that becomes blanks in the same attribute takes the attribute's ground again.
