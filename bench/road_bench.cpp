@@ -82,10 +82,21 @@ const char* DepthName(terminal::ColourDepth d) {
   return "?";
 }
 
-std::string Worst(const Measured& m, double ratio, std::size_t against) {
+// The update and its ratio to `against`, one of its other figures.
+std::string Worst(const Measured& m, std::size_t against) {
   char text[200];
-  std::snprintf(text, sizeof text, "%.2f (%s: %zu against %zu)", ratio, m.step->name.c_str(), m.zz,
-                against);
+  std::snprintf(text, sizeof text, "%.2f (%s: %zu against %zu)", Ratio(m.zz, against),
+                m.step->name.c_str(), m.zz, against);
+  return text;
+}
+
+// What the output rules let the renderer send.
+std::string Sends(const terminal::OutputRules& o) {
+  std::string text = DepthName(o.depth);
+  text += o.unicode ? ", UTF-8" : ", ASCII and alternate set";
+  if (o.backColourErase) text += ", bce";
+  if (o.backColourErase && o.eraseCharacters) text += ", ECH";
+  if (o.repeat) text += o.repeatBeyondAscii ? ", REP" : ", REP of ASCII";
   return text;
 }
 
@@ -114,26 +125,24 @@ int Run(bool everyUpdate) {
       met = met && ok;
       if (everyUpdate) {
         char line[240];
-        std::snprintf(line, sizeof line, "%-26s %-48s %6zu %6zu %6zu  %5.2f %5.2f%s\n",
+        std::snprintf(line, sizeof line, "%-32s %-48s %6zu %6zu %6zu  %5.2f %5.2f%s\n",
                       c.name.c_str(), m.step->name.c_str(), m.zz, m.ncurses, m.bound,
-                      Ratio(m.zz, m.ncurses), Ratio(m.zz, m.bound), ok ? "" : "  MISSED");
+                      Ratio(m.zz, m.ncurses), Ratio(m.zz, m.bound),
+                      ok                    ? ""
+                      : m.ncurses < m.bound ? "  MISSED (ncurses below the bound: it clears)"
+                                            : "  MISSED");
         details += line;
       }
     }
     allMet = allMet && met;
-    const terminal::OutputRules& o = c.capabilities.output;
-    std::printf(
-        "| %s | `%s` (`%s`) | %s%s%s%s | %s | %s | %zu / %zu / %zu | %s |\n", c.name.c_str(),
-        c.term.c_str(), c.ncursesEntry.c_str(), DepthName(o.depth),
-        o.unicode ? ", UTF-8" : ", ASCII and alternate set", o.repeat ? ", REP" : "",
-        o.eraseCharacters && o.backColourErase ? ", ECH" : "",
-        Worst(*worstBound, Ratio(worstBound->zz, worstBound->bound), worstBound->bound).c_str(),
-        Worst(*worstNcurses, Ratio(worstNcurses->zz, worstNcurses->ncurses), worstNcurses->ncurses)
-            .c_str(),
-        zz, ncurses, bound, met ? "met" : "**missed**");
+    std::printf("| %s | `%s` (`%s`) | %s | %s | %s | %zu / %zu / %zu | %s |\n", c.name.c_str(),
+                c.term.c_str(), c.ncursesEntry.c_str(), Sends(c.capabilities.output).c_str(),
+                Worst(*worstBound, worstBound->bound).c_str(),
+                Worst(*worstNcurses, worstNcurses->ncurses).c_str(), zz, ncurses, bound,
+                met ? "met" : "**missed**");
   }
   if (everyUpdate) {
-    std::printf("\n%-26s %-48s %6s %6s %6s  %5s %5s\n%s", "configuration", "update", "zz", "ncurs",
+    std::printf("\n%-32s %-48s %6s %6s %6s  %5s %5s\n%s", "configuration", "update", "zz", "ncurs",
                 "bound", "/nc", "/bnd", details.c_str());
   }
   std::printf("\n%s: no update above %.1f x ncurses' bytes or %.1f x the bound\n",
