@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   try {
     return zz::bench::Run(everyUpdate);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "road_bench: %s\n", e.what());
+    std::fprintf(stderr, "road_bench: %s (the entries come with ncurses-term)\n", e.what());
     return 2;
   }
 }
