@@ -32,9 +32,10 @@ NcursesPeer::NcursesPeer(const std::string& entry, bool utf8) {
   }
   direct_ = tigetflag("RGB") > 0 || COLORS >= (1 << 24);
   // The terminal's own colours where nothing is drawn, so that ncurses need not set any
-  // when it leaves the pen in its ordinary state at the end of a refresh. With fewer pairs
-  // than two of its colours make (Eterm's 64 for 8 colours), pair 0 must draw some too.
-  if (COLOR_PAIRS > COLORS * COLORS || direct_) {
+  // when it leaves the pen in its ordinary state at the end of a refresh. An entry of 8
+  // colours has 64 pairs, pair 0 among them, one short of what a screen of all 8 x 8 takes
+  // (the colour selector's): there pair 0 must draw two of them.
+  if (COLORS > 8) {
     use_default_colors();
   } else {
     ownColours_ = {COLOR_WHITE, COLOR_BLACK};
