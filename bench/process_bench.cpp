@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -393,26 +394,68 @@ BENCHMARK_CAPTURE(StartUpPeer, whiptail, std::string("whiptail"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A tmux server of the benchmark's own, its status line off (so that its window keeps
+// 80 x 25 cells for the program) and TERM=tmux-256color inside; ended with its session.
+class TmuxServer {
+ public:
+  explicit TmuxServer(const std::string& directory)
+      : socket_("zz-bench-" + std::to_string(getpid())), config_(directory + "/tmux.conf") {
+    std::ofstream(config_) << "set -g status off\nset -g default-terminal tmux-256color\n";
+  }
+  ~TmuxServer() {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execlp("tmux", "tmux", "-L", socket_.c_str(), "kill-server", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+  TmuxServer(const TmuxServer&) = delete;
+  TmuxServer& operator=(const TmuxServer&) = delete;
+
+  // The command line that runs `command` in a new session of this server.
+  std::vector<std::string> around(const std::vector<std::string>& command) const {
+    std::vector<std::string> line = {"tmux", "-L", socket_, "-f", config_, "new-session"};
+    line.insert(line.end(), command.begin(), command.end());
+    return line;
+  }
+
+ private:
+  std::string socket_;
+  std::string config_;
+};
+
 // Down and Up in turn on a menu of three items, 200 keys: from a key written into the
 // pseudo-terminal to the last byte of the changed screen read back (the answer ends when
 // nothing more comes for kKeyQuiet). `zurazore` is the program's main menu; `echo` a
 // program that only echoes each key (cat in raw mode), the pseudo-terminal's own share.
-void KeyToScreen(benchmark::State& state, const std::string& name) {
-  std::vector<std::string> command;
+// With `inTmux` each runs in a tmux session whose client is on the pseudo-terminal.
+void KeyToScreen(benchmark::State& state, const std::string& name, bool inTmux) {
+  std::vector<std::string> command = {ZZ_PROGRAM};
   if (name == "echo") {
     command = {"sh", "-c", "stty raw -echo && exec cat"};
   } else if (name != "zurazore") {
     command = PeerMenu(state, name);
     if (command.empty()) return;
   }
+  if (inTmux && FindOnPath("tmux").empty()) {
+    state.SkipWithError("tmux is not installed (apt-get install tmux)");
+    return;
+  }
   ScratchDir dir;
+  std::optional<TmuxServer> tmux;
+  if (inTmux) {
+    tmux.emplace(dir.path());
+    command = tmux->around(command);
+  }
   std::vector<double> micros;
   for (auto _ : state) {
     Program program(dir.path(), command);
     const auto until = Clock::now() + std::chrono::seconds(5);
-    const bool shown = name == "zurazore" ? program.readUntil(kFrameEnd, until)
-                       : name == "echo"   ? program.readUntil({}, Clock::now() + milliseconds(200))
-                                          : program.readFrame(until);
+    // Inside tmux the frames come without synchronized-output brackets.
+    const bool shown = name == "echo" ? program.readUntil({}, Clock::now() + milliseconds(500))
+                       : name == "zurazore" && !inTmux ? program.readUntil(kFrameEnd, until)
+                                                       : program.readFrame(until);
     if (!program.started() || !shown) {
       state.SkipWithError((name + " showed nothing within 5 s").c_str());
       return;
@@ -433,10 +476,14 @@ void KeyToScreen(benchmark::State& state, const std::string& name) {
   state.counters["median_us"] = Median(micros);
   state.counters["p99_us"] = micros[micros.size() * 99 / 100];
 }
-BENCHMARK_CAPTURE(KeyToScreen, zurazore, std::string("zurazore"))->Iterations(1);
-BENCHMARK_CAPTURE(KeyToScreen, dialog, std::string("dialog"))->Iterations(1);
-BENCHMARK_CAPTURE(KeyToScreen, whiptail, std::string("whiptail"))->Iterations(1);
-BENCHMARK_CAPTURE(KeyToScreen, echo, std::string("echo"))->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, zurazore, std::string("zurazore"), false)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, dialog, std::string("dialog"), false)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, whiptail, std::string("whiptail"), false)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, echo, std::string("echo"), false)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, zurazore_in_tmux, std::string("zurazore"), true)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, dialog_in_tmux, std::string("dialog"), true)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, whiptail_in_tmux, std::string("whiptail"), true)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, echo_in_tmux, std::string("echo"), true)->Iterations(1);
 
 // For comparison, the menus of dialog and whiptail with nothing typed; skipped where the
 // program is not installed.
