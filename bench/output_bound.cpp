@@ -206,12 +206,47 @@ void CountMoves(const Writing& w, Bound& bound) {
   }
 }
 
+// Whether the cell looks different in the alternate character set and out of it: the
+// alternate set draws other shapes for the characters from '_' to '~' only.
+bool ShowsCharacterSet(const CellLook& look) {
+  return look.alternate || (look.glyph >= U'_' && look.glyph <= U'~');
+}
+
+// The set is switched only where a written cell needs the other one, which is as few
+// switches as there can be.
+void CountSwitches(const Writing& w, const CharacterSetSwitch& sets, Bound& bound) {
+  bool alternate = false;
+  for (int k = 0; k < w.size(); ++k) {
+    const CellLook& look = w.look(k);
+    if (!ShowsCharacterSet(look) || look.alternate == alternate) continue;
+    alternate = look.alternate;
+    bound.switchBytes += alternate ? sets.enter : sets.leave;
+  }
+}
+
+terminal::PenColour DarkForm(terminal::PenColour c) {
+  if (c.kind == terminal::PenColour::Kind::kIndexed && c.index >= 8 && c.index < 16) c.index -= 8;
+  return c;
+}
+
 }  // namespace
 
 Looks LooksOf(const pc::Video& video, terminal::ColourDepth depth) {
+  terminal::LookRules rules;
+  rules.depth = depth;
+  return LooksOf(video, rules);
+}
+
+Looks LooksOf(const pc::Video& video, const terminal::LookRules& rules) {
   Looks looks;
   for (std::size_t i = 0; i < looks.size(); ++i) {
-    looks[i] = terminal::LookOf(video.cells[i], video, depth);
+    CellLook& look = looks[i];
+    look = terminal::LookOf(video.cells[i], video, rules);
+    if (rules.depth != terminal::ColourDepth::k8) continue;
+    const terminal::PenColour ink = DarkForm(look.pen.fg);
+    look.pen.bold = look.pen.bold || ink != look.pen.fg;
+    look.pen.fg = ink;
+    look.pen.bg = DarkForm(look.pen.bg);
   }
   return looks;
 }
@@ -225,7 +260,7 @@ bool LookTheSame(const CellLook& a, const CellLook& b) {
   return true;
 }
 
-Bound LowerBound(const Looks& shown, const Looks& next) {
+Bound LowerBound(const Looks& shown, const Looks& next, const CharacterSetSwitch& sets) {
   std::vector<int> changed;
   for (int i = 0; i < pc::kCellCount; ++i) {
     const auto at = static_cast<std::size_t>(i);
@@ -236,7 +271,8 @@ Bound LowerBound(const Looks& shown, const Looks& next) {
   const Writing writing(next, std::move(changed));
   CountPens(writing, bound);
   CountMoves(writing, bound);
-  bound.bytes = bound.glyphBytes + bound.penBytes + bound.moveBytes;
+  CountSwitches(writing, sets, bound);
+  bound.bytes = bound.glyphBytes + bound.penBytes + bound.moveBytes + bound.switchBytes;
   return bound;
 }
 

@@ -17,6 +17,10 @@
 // - one cursor move to the start of each run of changed cells, in its shortest form, or
 //   the unchanged cells in between written again where that is shorter and needs no pen
 //   change of its own.
+// - where characters go through the terminal's alternate character set (outside UTF-8),
+//   each switch into it or out of it that the written cells need: the set is taken as off
+//   at the start, and a character below '_' looks the same in both sets, so only the line
+//   drawing and the characters from '_' on decide it.
 // Framing (synchronized-output brackets) and anything else a frame carries is not
 // included.
 #include <array>
@@ -31,6 +35,9 @@ namespace zz::bench {
 using Looks = std::array<terminal::CellLook, pc::kCellCount>;
 
 Looks LooksOf(const pc::Video& video, terminal::ColourDepth depth);
+// The looks as a terminal shown cells by `rules` sees them: on one of 8 colours a bright
+// ink is its dark one in bold and a bright ground its dark one.
+Looks LooksOf(const pc::Video& video, const terminal::LookRules& rules);
 
 // Whether two looks are the same to the eye.
 bool LookTheSame(const terminal::CellLook& a, const terminal::CellLook& b);
@@ -42,10 +49,18 @@ struct Bound {
   std::size_t moveBytes = 0;
   int changedCells = 0;
   int runs = 0;
-  int penChanges = 0;  // SGR sequences
+  int penChanges = 0;           // SGR sequences
+  std::size_t switchBytes = 0;  // into and out of the alternate character set
+};
+
+// The lengths of the codes that switch into the alternate character set and back
+// (terminfo's smacs and rmacs).
+struct CharacterSetSwitch {
+  std::size_t enter = 0;
+  std::size_t leave = 0;
 };
 
 // The bound for going from `shown` to `next`.
-Bound LowerBound(const Looks& shown, const Looks& next);
+Bound LowerBound(const Looks& shown, const Looks& next, const CharacterSetSwitch& sets = {});
 
 }  // namespace zz::bench

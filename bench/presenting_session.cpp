@@ -6,7 +6,6 @@
 
 #include "core/startup.h"
 #include "flow/run.h"
-#include "pc/displays.h"
 
 namespace zz::bench {
 
@@ -21,10 +20,13 @@ std::string ScratchDirectory() {
 }  // namespace
 
 PresentingSession::PresentingSession(terminal::ColourDepth depth)
+    : PresentingSession(terminal::OutputRules::OfDepth(depth), pc::Display::VgaColour) {}
+
+PresentingSession::PresentingSession(const terminal::OutputRules& rules, pc::Display display)
     : directory_(ScratchDirectory()),
-      machine_(*this, pc::AnswersFor(pc::Display::VgaColour)),
+      machine_(*this, pc::AnswersFor(display)),
       program_(machine_, directory_),
-      renderer_(depth) {}
+      renderer_(rules) {}
 
 PresentingSession::~PresentingSession() {
   std::error_code ignored;

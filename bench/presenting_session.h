@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/program.h"
+#include "pc/displays.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "terminal/output/frame_renderer.h"
@@ -22,6 +23,9 @@ class PresentingSession final : public pc::Host {
   using Poll = std::function<void(pc::Machine& machine, const std::string& frame)>;
 
   explicit PresentingSession(terminal::ColourDepth depth = terminal::ColourDepth::kTrueColour);
+  // The renderer sends what `rules` allow, to a machine with the display the program gives
+  // itself on such a terminal.
+  PresentingSession(const terminal::OutputRules& rules, pc::Display display);
   ~PresentingSession() override;
   PresentingSession(const PresentingSession&) = delete;
   PresentingSession& operator=(const PresentingSession&) = delete;

@@ -1,8 +1,10 @@
 // The real program in a pseudo-terminal: how long it takes from being started to its
-// first presented frame, how much memory it holds at its peak, and how much processor
-// time it uses and how often it wakes while nobody types, on each of its screens and,
-// for comparison, dialog's and whiptail's menus. Each run starts the binary afresh in a
-// scratch directory, as a terminal of 80 x 25 cells with 24-bit colour would.
+// first presented frame, how much memory it holds at its peak, how long a key takes to
+// come back as a changed screen, and how much processor time it uses and how often it
+// wakes while nobody types, on each of its screens and, for comparison, the same for
+// dialog's and whiptail's menus (and a key's way through the pseudo-terminal alone). Each run
+// starts the binary afresh in a scratch directory, as a terminal of 80 x 25 cells with 24-bit
+// colour would.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +37,9 @@ constexpr double kIdleWakeupsTarget = 1;
 constexpr auto kIdleSpan = std::chrono::seconds(5);
 // Output that has stopped this long is a finished frame.
 constexpr auto kQuiet = milliseconds(300);
+// Between keys: the answer to a key that has stopped this long is whole.
+constexpr auto kKeyQuiet = milliseconds(30);
+constexpr int kKeys = 200;
 // The end of a frame: the renderer closes each one with the end of synchronized output.
 constexpr std::string_view kFrameEnd = "\x1b[?2026l";
 
@@ -104,23 +110,26 @@ class Program {
       const ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) return false;  // the program has gone
       output_.append(buffer, static_cast<std::size_t>(n));
+      lastOutput_ = Clock::now();
       answerQuery();
     }
   }
-  // Reads until some output came and then none for kQuiet; false when nothing came by
+  // Reads until some output came and then none for `quiet`; false when nothing came by
   // `until`.
-  bool readFrame(Clock::time_point until) {
+  bool readFrame(Clock::time_point until, Clock::duration quiet = kQuiet) {
     const std::size_t before = output_.size();
     while (output_.size() == before) {
-      if (Clock::now() >= until || !readUntil({}, std::min(until, Clock::now() + kQuiet))) break;
+      if (Clock::now() >= until || !readUntil({}, std::min(until, Clock::now() + quiet))) break;
     }
     if (output_.size() == before) return false;
     for (std::size_t seen = 0; seen != output_.size();) {
       seen = output_.size();
-      if (!readUntil({}, Clock::now() + kQuiet)) return false;
+      if (!readUntil({}, Clock::now() + quiet)) return false;
     }
     return true;
   }
+  // When the last output was read.
+  Clock::time_point lastOutputAt() const { return lastOutput_; }
   void type(std::string_view keys) {
     if (write(master_, keys.data(), keys.size()) < 0) return;
   }
@@ -155,6 +164,7 @@ class Program {
   pid_t pid_ = -1;
   int master_ = -1;
   Clock::time_point started_;
+  Clock::time_point lastOutput_;
   std::string output_;
   bool answered_ = false;
 };
@@ -337,18 +347,152 @@ void IdleCpu(benchmark::State& state) {
 }
 BENCHMARK(IdleCpu)->ArgName("screen")->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
 
-// For comparison, the menus of dialog and whiptail with nothing typed; skipped where the
-// program is not installed.
-void IdlePeerMenu(benchmark::State& state, const std::string& name) {
+// A menu of three items like the program's main menu, in dialog or whiptail; nothing
+// where the program is not installed, which the benchmark reports.
+std::vector<std::string> PeerMenu(benchmark::State& state, const std::string& name) {
   const std::string found = FindOnPath(name);
   if (found.empty()) {
     state.SkipWithError((name + " is not installed (apt-get install " + name + ")").c_str());
+    return {};
+  }
+  return {found, "--menu", "Select Option",      "12", "40",
+          "3",   "1",      "Your Color Choices", "2",  "Predefined Colors",
+          "3",   "Quit"};
+}
+
+// From the start to the end of the first screen, the output's last byte before it stops
+// for kQuiet, over 20 starts; with the peak memory. For comparison with
+// StartUpToFirstFrame, without a target.
+void StartUpPeer(benchmark::State& state, const std::string& name) {
+  const std::vector<std::string> command = PeerMenu(state, name);
+  if (command.empty()) return;
+  ScratchDir dir;
+  std::vector<double> times;
+  double peakMiB = 0;
+  for (auto _ : state) {
+    Program program(dir.path(), command);
+    if (!program.started() || !program.readFrame(Clock::now() + std::chrono::seconds(5))) {
+      state.SkipWithError((name + " showed nothing within 5 s").c_str());
+      return;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(program.lastOutputAt() - program.startedAt())
+            .count();
+    state.SetIterationTime(ms / 1000);
+    times.push_back(ms);
+    peakMiB = std::max(peakMiB, StatusKb(program.pid(), "VmHWM") / 1024);
+  }
+  state.counters["median_ms"] = Median(times);
+  state.counters["peak_rss_MiB"] = peakMiB;
+}
+BENCHMARK_CAPTURE(StartUpPeer, dialog, std::string("dialog"))
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartUpPeer, whiptail, std::string("whiptail"))
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A tmux server of the benchmark's own, its status line off (so that its window keeps
+// 80 x 25 cells for the program) and TERM=tmux-256color inside; ended with its session.
+class TmuxServer {
+ public:
+  explicit TmuxServer(const std::string& directory)
+      : socket_("zz-bench-" + std::to_string(getpid())), config_(directory + "/tmux.conf") {
+    std::ofstream(config_) << "set -g status off\nset -g default-terminal tmux-256color\n";
+  }
+  ~TmuxServer() {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execlp("tmux", "tmux", "-L", socket_.c_str(), "kill-server", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+  TmuxServer(const TmuxServer&) = delete;
+  TmuxServer& operator=(const TmuxServer&) = delete;
+
+  // The command line that runs `command` in a new session of this server.
+  std::vector<std::string> around(const std::vector<std::string>& command) const {
+    std::vector<std::string> line = {"tmux", "-L", socket_, "-f", config_, "new-session"};
+    line.insert(line.end(), command.begin(), command.end());
+    return line;
+  }
+
+ private:
+  std::string socket_;
+  std::string config_;
+};
+
+// Down and Up in turn on a menu of three items, 200 keys: from a key written into the
+// pseudo-terminal to the last byte of the changed screen read back (the answer ends when
+// nothing more comes for kKeyQuiet). `zurazore` is the program's main menu; `echo` a
+// program that only echoes each key (cat in raw mode), the pseudo-terminal's own share.
+// With `inTmux` each runs in a tmux session whose client is on the pseudo-terminal.
+void KeyToScreen(benchmark::State& state, const std::string& name, bool inTmux) {
+  std::vector<std::string> command = {ZZ_PROGRAM};
+  if (name == "echo") {
+    command = {"sh", "-c", "stty raw -echo && exec cat"};
+  } else if (name != "zurazore") {
+    command = PeerMenu(state, name);
+    if (command.empty()) return;
+  }
+  if (inTmux && FindOnPath("tmux").empty()) {
+    state.SkipWithError("tmux is not installed (apt-get install tmux)");
     return;
   }
   ScratchDir dir;
+  std::optional<TmuxServer> tmux;
+  if (inTmux) {
+    tmux.emplace(dir.path());
+    command = tmux->around(command);
+  }
+  std::vector<double> micros;
   for (auto _ : state) {
-    Program program(dir.path(), {found, "--menu", "Select Option", "12", "40", "3", "1",
-                                 "Your Color Choices", "2", "Predefined Colors", "3", "Quit"});
+    Program program(dir.path(), command);
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    // Inside tmux the frames come without synchronized-output brackets.
+    const bool shown = name == "echo" ? program.readUntil({}, Clock::now() + milliseconds(500))
+                       : name == "zurazore" && !inTmux ? program.readUntil(kFrameEnd, until)
+                                                       : program.readFrame(until);
+    if (!program.started() || !shown) {
+      state.SkipWithError((name + " showed nothing within 5 s").c_str());
+      return;
+    }
+    program.readUntil({}, Clock::now() + milliseconds(100));  // let the last frame settle
+    for (int key = 0; key < kKeys; ++key) {
+      const auto sent = Clock::now();
+      program.type(key % 2 == 0 ? "\x1bOB" : "\x1bOA");
+      if (!program.readFrame(Clock::now() + std::chrono::seconds(2), kKeyQuiet)) {
+        state.SkipWithError((name + " did not answer a key within 2 s").c_str());
+        return;
+      }
+      micros.push_back(
+          std::chrono::duration<double, std::micro>(program.lastOutputAt() - sent).count());
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["median_us"] = Median(micros);
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+}
+BENCHMARK_CAPTURE(KeyToScreen, zurazore, std::string("zurazore"), false)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, dialog, std::string("dialog"), false)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, whiptail, std::string("whiptail"), false)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, echo, std::string("echo"), false)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, zurazore_in_tmux, std::string("zurazore"), true)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, dialog_in_tmux, std::string("dialog"), true)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, whiptail_in_tmux, std::string("whiptail"), true)->Iterations(1);
+BENCHMARK_CAPTURE(KeyToScreen, echo_in_tmux, std::string("echo"), true)->Iterations(1);
+
+// For comparison, the menus of dialog and whiptail with nothing typed; skipped where the
+// program is not installed.
+void IdlePeerMenu(benchmark::State& state, const std::string& name) {
+  const std::vector<std::string> command = PeerMenu(state, name);
+  if (command.empty()) return;
+  ScratchDir dir;
+  for (auto _ : state) {
+    Program program(dir.path(), command);
     if (!program.started() || !program.readFrame(Clock::now() + std::chrono::seconds(5))) {
       state.SkipWithError((name + " showed nothing within 5 s").c_str());
       return;

@@ -78,10 +78,12 @@ void UpdateBytes(benchmark::State& state, const UpdateCase& u) {
   for (auto _ : state) {
     const ScreenUpdate update = CaptureUpdate(u.first, u.setup, u.key, kDepth);
     zz = WithoutBrackets(update.frame);
-    bound = LowerBound(LooksOf(update.before, kDepth), LooksOf(update.after, kDepth));
+    const Looks before = LooksOf(update.before, kDepth);
+    const Looks after = LooksOf(update.after, kDepth);
+    bound = LowerBound(before, after);
     NcursesPeer peer;
-    if (!u.firstFrame) peer.show(update.before);
-    ncurses = peer.show(update.after);
+    if (!u.firstFrame) peer.show(before);
+    ncurses = peer.show(after);
   }
   state.counters["zz_bytes"] = static_cast<double>(zz);
   state.counters["ncurses_bytes"] = static_cast<double>(ncurses);
