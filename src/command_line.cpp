@@ -13,7 +13,7 @@ Command ParseCommandLine(std::span<const char* const> arguments) {
 }
 
 std::string UsageText() {
-  return "usage: zurazore [--help | --version]\n";
+  return "usage: zurazore [-h | --help | --version]\n";
 }
 
 std::string HelpText() {
@@ -29,8 +29,8 @@ std::string HelpText() {
          "blink), else reverse video. Characters: UTF-8 in a UTF-8 locale, else ASCII with\n"
          "the terminal's line drawing. See zurazore(1).\n"
          "\n"
-         "  --help     show this text and exit\n"
-         "  --version  show the version and exit\n";
+         "  -h, --help  show this text and exit\n"
+         "  --version   show the version and exit\n";
 }
 
 }  // namespace zz
