@@ -3,7 +3,9 @@
 // colour and frames go through the alternate character set), at 24-bit and 256 colours.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <tuple>
 
 #include "e2e/screens.h"
 #include "support/pty_session.h"
@@ -45,53 +47,63 @@ struct Road {
   const char* back;
 };
 
-TEST(RoundTrips, LeaveTheScreenAsItWas) {
-  const Road kRoads[] = {
-      {"selector, palette selector, selector", "\r", ShowsColourSelector, "\x1b[C\x1b[B", "p",
-       ShowsPaletteSelector, "\x1b[B\x1b[B", "\x1b"},
-      {"selector, save prompt, Oops", "\r", ShowsColourSelector, "\x1b[C\x1b[C", "\x1b",
-       ShowsSavePrompt, "", "o"},
-      {"gallery, palette selector, gallery", "p", ShowsGallery, " ", "p", ShowsPaletteSelector,
-       "\x1b[B", "\x1b"},
-  };
-  const struct {
-    const char* lang;
-    const char* colourTerm;
-  } kTerminals[] = {{"C", "truecolor"}, {"C", ""}, {"C.UTF-8", "truecolor"}, {"C.UTF-8", ""}};
-  for (const Road& road : kRoads) {
-    for (const auto& t : kTerminals) {
-      SCOPED_TRACE(std::string(road.name) + ", LANG=" + t.lang +
-                   (*t.colourTerm != 0 ? ", 24-bit" : ", 256 colours"));
-      PtyOptions options;
-      options.environment = {{"TERM", "xterm-256color"}, {"LANG", t.lang}};
-      if (*t.colourTerm != 0) options.environment.emplace_back("COLORTERM", t.colourTerm);
-      PtySession session(options);
-      const auto& s = session.screen();
-      ASSERT_TRUE(session.waitFor([](auto& u) { return MenuWithHighlightOn(u, 1); })) << s.dump();
-      session.type(road.toStart);
-      ASSERT_TRUE(session.waitFor(road.start)) << s.dump();
-      session.type(road.prepare);
-      Settle(session);
-      ASSERT_TRUE(road.start(s)) << s.dump();
-      const testing::ScreenCells before = Seen(s);
+const Road kRoads[] = {
+    {"selector, palette selector, selector", "\r", ShowsColourSelector, "\x1b[C\x1b[B", "p",
+     ShowsPaletteSelector, "\x1b[B\x1b[B", "\x1b"},
+    {"selector, save prompt, Oops", "\r", ShowsColourSelector, "\x1b[C\x1b[C", "\x1b",
+     ShowsSavePrompt, "", "o"},
+    {"gallery, palette selector, gallery", "p", ShowsGallery, " ", "p", ShowsPaletteSelector,
+     "\x1b[B", "\x1b"},
+};
 
-      session.type(road.away);
-      ASSERT_TRUE(session.waitFor(road.there)) << s.dump();
-      if (*road.inside != 0) {
-        session.type(road.inside);
-        Settle(session);
-      }
-      session.type(road.back);
-      ASSERT_TRUE(session.waitFor(road.start)) << s.dump();
-      // Waits for the screen to come back whole; what differs once it stays is the fault.
-      session.waitFor([&](auto& u) { return !FirstSeenDifference(before, Seen(u)); }, 3s);
-      Settle(session);
-      if (const auto difference = FirstSeenDifference(before, Seen(s)))
-        ADD_FAILURE() << "after the round trip " << difference->what << " (before against now)\n"
-                      << s.dump();
-    }
+struct Terminal {
+  const char* lang;
+  const char* colourTerm;
+};
+const Terminal kTerminals[] = {
+    {"C", "truecolor"}, {"C", ""}, {"C.UTF-8", "truecolor"}, {"C.UTF-8", ""}};
+
+// Each road in each terminal a case of its own, so that they run side by side.
+class RoundTrips : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(RoundTrips, LeaveTheScreenAsItWas) {
+  const Road& road = kRoads[std::get<0>(GetParam())];
+  const Terminal& t = kTerminals[std::get<1>(GetParam())];
+  SCOPED_TRACE(std::string(road.name) + ", LANG=" + t.lang +
+               (*t.colourTerm != 0 ? ", 24-bit" : ", 256 colours"));
+  PtyOptions options;
+  options.environment = {{"TERM", "xterm-256color"}, {"LANG", t.lang}};
+  if (*t.colourTerm != 0) options.environment.emplace_back("COLORTERM", t.colourTerm);
+  PtySession session(options);
+  const auto& s = session.screen();
+  ASSERT_TRUE(session.waitFor([](auto& u) { return MenuWithHighlightOn(u, 1); })) << s.dump();
+  session.type(road.toStart);
+  ASSERT_TRUE(session.waitFor(road.start)) << s.dump();
+  session.type(road.prepare);
+  Settle(session);
+  ASSERT_TRUE(road.start(s)) << s.dump();
+  const testing::ScreenCells before = Seen(s);
+
+  session.type(road.away);
+  ASSERT_TRUE(session.waitFor(road.there)) << s.dump();
+  if (*road.inside != 0) {
+    session.type(road.inside);
+    Settle(session);
   }
+  session.type(road.back);
+  ASSERT_TRUE(session.waitFor(road.start)) << s.dump();
+  // Waits for the screen to come back whole; what differs once it stays is the fault.
+  session.waitFor([&](auto& u) { return !FirstSeenDifference(before, Seen(u)); }, 3s);
+  Settle(session);
+  if (const auto difference = FirstSeenDifference(before, Seen(s)))
+    ADD_FAILURE() << "after the round trip " << difference->what << " (before against now)\n"
+                  << s.dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RoadsAndTerminals, RoundTrips,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kRoads))),
+                       ::testing::Range(0, static_cast<int>(std::size(kTerminals)))));
 
 }  // namespace
 }  // namespace zz::e2e
