@@ -74,7 +74,7 @@ Processes Find(const fs::path& directory) {
   Processes p;
   for (const auto& [pid, parent] : found) {
     const bool parentHere =
-        std::any_of(found.begin(), found.end(), [&](auto& f) { return f.first == parent; });
+        std::any_of(found.begin(), found.end(), [of = parent](auto& f) { return f.first == of; });
     if (!parentHere && FirstLine(fs::path("/proc") / std::to_string(pid) / "comm") == "zurazore")
       p.program = pid;
   }

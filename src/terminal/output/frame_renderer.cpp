@@ -109,7 +109,7 @@ FrameRenderer::FrameRenderer(const OutputRules& rules)
   lookRules_.glyphs = &glyphs_;
   for (std::size_t b = 0; b < glyphKinds_.size(); ++b) {
     const Glyph& g = glyphs_.of(static_cast<std::uint8_t>(b));
-    glyphKinds_[b] = g.inkBlank            ? kInkBlank
+    glyphKinds_[b] = g.inkBlank            ? kBlankInInk
                      : g.code == U' '      ? kBlank
                      : g.code == U'\u2588' ? kFullBlock
                                            : kOther;
@@ -449,7 +449,7 @@ bool FrameRenderer::looksUnchanged(pc::Cell before, pc::Cell now) const {
   // bytes look alike in one attribute only where their glyphs are equal in every part:
   // a full block sent as a blank is sent as the same character as a blank, yet shows
   // another ground.
-  if (kind == kInkBlank) return false;
+  if (kind == kBlankInInk) return false;
   if (now.ch != before.ch && glyphs_.of(now.ch) != glyphs_.of(before.ch)) return false;
   const auto& keys = keys_[kind];
   return keys[now.attr] == keys[before.attr];

@@ -135,7 +135,7 @@ class FrameRenderer {
   };
   std::array<AttributeLook, 256> attributeLooks_{};
   // What kind of character each byte shows as, for the attributes' keys.
-  enum GlyphKind : std::uint8_t { kBlank, kFullBlock, kOther, kInkBlank };
+  enum GlyphKind : std::uint8_t { kBlank, kFullBlock, kOther, kBlankInInk };
   std::array<GlyphKind, 256> glyphKinds_{};
   // Attributes with equal keys look the same on a character of that kind.
   std::array<std::array<std::uint16_t, 256>, 3> keys_{};

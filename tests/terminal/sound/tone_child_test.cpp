@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pc/speaker.h"
 #include "support/temp_dir.h"
@@ -139,7 +140,7 @@ TEST(ToneChild, PlaysTheTonesItIsToldOfAndAnswersForEachOne) {
   const Wav wav = ReadWav(file);
   ASSERT_EQ(wav.rate, kWavRate);
   const auto tick = static_cast<std::size_t>(std::llround(kWavRate * 0.054925493));
-  ASSERT_NEAR(static_cast<double>(wav.samples.size()), 5.0 * tick, 4);
+  ASSERT_NEAR(static_cast<double>(wav.samples.size()), 5.0 * static_cast<double>(tick), 4);
   const std::span<const std::int16_t> all(wav.samples);
   EXPECT_NEAR(Frequency(all.subspan(0, 2 * tick), kWavRate), Hz(2000), 1);
   EXPECT_NEAR(Frequency(all.subspan(2 * tick, tick), kWavRate), Hz(4000), 2);
@@ -297,10 +298,14 @@ TEST(ToneChild, MemoryIsBoundedInTheChild) {
         []() -> std::unique_ptr<PcmSink> {
           // Stops at 256 MiB, so that a missing limit shows as a fault, not as a machine
           // out of memory.
+          // Each chunk is kept where the compiler cannot prove it unused, or an optimiser
+          // (clang's) drops the allocations altogether.
+          static std::vector<void*> kept;
           for (int i = 0; i < 256; ++i) {
             void* p = std::malloc(kChunk);
             if (p == nullptr) break;
             std::memset(p, 1, kChunk);
+            kept.push_back(p);
           }
           // and then spins, answering nothing.
           volatile bool spin = true;

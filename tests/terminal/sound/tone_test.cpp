@@ -79,7 +79,7 @@ TEST(TonePlayer, ThreeTonesFollowOneAnother) {
   }
   const Wav wav = ReadWav(file);
   const auto tick = static_cast<std::size_t>(std::llround(kRate * 0.054925493));
-  ASSERT_NEAR(static_cast<double>(wav.samples.size()), 5.0 * tick, 3);
+  ASSERT_NEAR(static_cast<double>(wav.samples.size()), 5.0 * static_cast<double>(tick), 3);
   const std::span<const std::int16_t> all(wav.samples);
   EXPECT_NEAR(Frequency(all.subspan(0, 2 * tick), kRate), Hz(2000), 1);
   EXPECT_NEAR(Frequency(all.subspan(2 * tick, tick), kRate), Hz(4000), 2);
