@@ -15,6 +15,7 @@
 #include "pc/scripted_machine.h"
 #include "screen/devices.h"
 #include "screen/text_screen.h"
+#include "support/palette_picture.h"
 #include "support/screen_picture.h"
 
 namespace zz {
@@ -372,33 +373,8 @@ TEST(ColourGallery, PaletteKeyOnADisplayWithoutPaletteRegistersRestoresTheScreen
 
 // P in the gallery: the palette selector on the configuration's own palette (9 in entry 1,
 // 33 in entry 14) over the cleared left part, the preview beside it but for its help line.
-constexpr std::string_view kPaletteBesidePreview = R"(
-                     ZURAZORE EGA/VGA Color Palette Selector
-
-                                                        Background Colors
-  ┌─────────────────────────────────────┐             ┌[QZ Window]─────────┐
-  ╞══► 0 │  ████████████████████  │   0 │             │Std. Cursor Colors  │
-  │    1 │  ████████████████████  │   9 │             │Zoltie, Olan, Tavvie│
-  │    2 │  ████████████████████  │   2 │             │Quillon, Pim, Ilse, │
-  │    3 │  ████████████████████  │   3 │             │& Vanto.  Thank you.│
-  │    4 │  ████████████████████  │   4 │             │Tagged Tomas Vendle │
-  │    5 │  ████████████████████  │   5 │             │Edited Field Colors │
-  │    6 │  ████████████████████  │  20 │             │Cursor AND Tagged   │
-  │    7 │  ████████████████████  │   7 │             │Blitzwerk did this. │
-  │    8 │  ████████████████████  │  56 │             └────────────────────┘
-  │    9 │  ████████████████████  │  57 │             Made in the Shade
-  │   10 │  ████████████████████  │  58 │             ┌[Prompt Window]─────┐
-  │   11 │  ████████████████████  │  59 │             │Prompt Input Field  │
-  │   12 │  ████████████████████  │  60 │             └────────────────────┘
-  │   13 │  ████████████████████  │  61 │
-  │   14 │  ████████████████████  │  33 │             ┌[Info Window]───────┐
-  │   15 │  ████████████████████  │  63 │             │Informational Text  │
-  └─────────────────────────────────────┘             └────────────────────┘
-
-
- Use ↑↓ keys to select color,  ←→ keys to change palette, press <Esc> when done
- R = restore color   ^R = restore all   D = restore default   ^D = all defaults
-)";
+const std::string kPaletteBesidePreview =
+    testing::PaletteBesidePreview({0, 9, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 33, 63});
 
 TEST(ColourGallery, PaletteSelectorRunsBesideThePreviewOnTheConfigurationsPalette) {
   GalleryRun run;

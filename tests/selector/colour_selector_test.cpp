@@ -10,6 +10,7 @@
 #include "selector/colour_patch.h"
 #include "selector/preview.h"
 #include "selector_session.h"
+#include "support/palette_picture.h"
 
 namespace zz::selector {
 namespace {
@@ -232,33 +233,8 @@ TEST(ColourSelector, PKeyByDisplay) {
 
 // P on a VGA: the palette selector on the cleared left part and the bottom rows, the
 // preview kept beside it but for its help line on row 23.
-constexpr std::string_view kPaletteBesidePreview = R"(
-                     ZURAZORE EGA/VGA Color Palette Selector
-
-                                                        Background Colors
-  ┌─────────────────────────────────────┐             ┌[QZ Window]─────────┐
-  ╞══► 0 │  ████████████████████  │   0 │             │Std. Cursor Colors  │
-  │    1 │  ████████████████████  │   1 │             │Zoltie, Olan, Tavvie│
-  │    2 │  ████████████████████  │   2 │             │Quillon, Pim, Ilse, │
-  │    3 │  ████████████████████  │   3 │             │& Vanto.  Thank you.│
-  │    4 │  ████████████████████  │   4 │             │Tagged Tomas Vendle │
-  │    5 │  ████████████████████  │   5 │             │Edited Field Colors │
-  │    6 │  ████████████████████  │  20 │             │Cursor AND Tagged   │
-  │    7 │  ████████████████████  │   7 │             │Blitzwerk did this. │
-  │    8 │  ████████████████████  │  56 │             └────────────────────┘
-  │    9 │  ████████████████████  │  57 │             Made in the Shade
-  │   10 │  ████████████████████  │  58 │             ┌[Prompt Window]─────┐
-  │   11 │  ████████████████████  │  59 │             │Prompt Input Field  │
-  │   12 │  ████████████████████  │  60 │             └────────────────────┘
-  │   13 │  ████████████████████  │  61 │
-  │   14 │  ████████████████████  │  62 │             ┌[Info Window]───────┐
-  │   15 │  ████████████████████  │  63 │             │Informational Text  │
-  └─────────────────────────────────────┘             └────────────────────┘
-
-
- Use ↑↓ keys to select color,  ←→ keys to change palette, press <Esc> when done
- R = restore color   ^R = restore all   D = restore default   ^D = all defaults
-)";
+const std::string kPaletteBesidePreview =
+    zz::testing::PaletteBesidePreview({0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63});
 
 TEST(ColourSelector, PaletteSelectorBesideThePreviewEditsCurrentPalette) {
   Session s;
