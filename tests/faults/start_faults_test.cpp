@@ -14,6 +14,7 @@
 
 #include "ending.h"
 #include "fault_support.h"
+#include "program_in_child.h"
 #include "support/pty_session.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -61,24 +62,14 @@ TEST(StartFaults, InputAndOutputOnTwoTerminalsAreRefusedAndNeitherIsTouched) {
   ASSERT_EQ(tcgetattr(input.slave, &inputBefore), 0);
   ASSERT_EQ(tcgetattr(output.slave, &outputBefore), 0);
   zz::testing::TempDir dir;
-  int errors[2];
-  ASSERT_EQ(pipe(errors), 0);
-  const int code = InChild(
-      [&] {
-        setsid();
-        dup2(input.slave, STDIN_FILENO);
-        dup2(output.slave, STDOUT_FILENO);
-        dup2(errors[1], STDERR_FILENO);
-        close(errors[0]);
-        if (chdir(dir.str().c_str()) != 0) return 126;
-        setenv("TERM", "xterm-256color", 1);
-        execl(testing::ProgramPath(), "zurazore", static_cast<char*>(nullptr));
-        return 127;
-      },
-      10);
-  close(errors[1]);
-  const std::string message = testing::ReadToEnd(errors[0]);
-  close(errors[0]);
+  const ProgramEnding ended = RunProgramInChild(dir.str(), [&] {
+    setsid();
+    dup2(input.slave, STDIN_FILENO);
+    dup2(output.slave, STDOUT_FILENO);
+    setenv("TERM", "xterm-256color", 1);
+  });
+  const int code = ended.status;
+  const std::string& message = ended.errors;
   EXPECT_EQ(code, 1) << message;
   EXPECT_EQ(message, "zurazore: standard input and output must be the same terminal\n");
   EXPECT_EQ(output.written(), "") << "nothing sent to either terminal";

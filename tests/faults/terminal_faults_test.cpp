@@ -18,6 +18,7 @@
 
 #include "ending.h"
 #include "fault_support.h"
+#include "program_in_child.h"
 #include "support/pty_session.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -285,21 +286,9 @@ TEST(TerminalFaults, ATerminalThatGoesAwayEndsItAndChangesNoFile) {
 
 TEST(TerminalFaults, ClosedStandardOutputIsAnErrorStatusNotACrash) {
   zz::testing::TempDir dir;
-  int errors[2];
-  ASSERT_EQ(pipe(errors), 0);
-  const int code = InChild(
-      [&] {
-        close(errors[0]);
-        dup2(errors[1], STDERR_FILENO);
-        close(STDOUT_FILENO);
-        if (chdir(dir.str().c_str()) != 0) return 126;
-        execl(testing::ProgramPath(), "zurazore", static_cast<char*>(nullptr));
-        return 127;
-      },
-      10);
-  close(errors[1]);
-  const std::string message = testing::ReadToEnd(errors[0]);
-  close(errors[0]);
+  const ProgramEnding ended = RunProgramInChild(dir.str(), [] { close(STDOUT_FILENO); });
+  const int code = ended.status;
+  const std::string& message = ended.errors;
   EXPECT_EQ(code, 1) << message;
   EXPECT_FALSE(message.empty());
   EXPECT_EQ(Entries(dir.str()), std::vector<std::string>{}) << "no file touched";
