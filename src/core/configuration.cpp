@@ -2,7 +2,7 @@
 
 #include "dosfile/error_codes.h"
 #include "screen/devices.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 
 namespace zz::core {
 

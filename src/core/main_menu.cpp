@@ -6,7 +6,7 @@
 #include "dosfile/error_codes.h"
 #include "listmenu/list_menu.h"
 #include "screen/devices.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 
 namespace zz::core {

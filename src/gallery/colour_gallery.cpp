@@ -6,7 +6,7 @@
 #include "core/palette_and_screen.h"
 #include "mouse/input.h"
 #include "palette/palette_selector.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 #include "selector/preview.h"
 

@@ -6,7 +6,7 @@
 #include "listmenu/list_menu_view.h"
 #include "pc/scan_codes.h"
 #include "screen/devices.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 
 namespace zz::listmenu {

@@ -8,7 +8,7 @@
 #include "core/palette_and_screen.h"
 #include "pc/scan_codes.h"
 #include "screen/devices.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 
 namespace zz::palette {
