@@ -3,6 +3,7 @@
 #include "core/configuration.h"
 #include "core/input_settings.h"
 #include "core/palette_and_screen.h"
+#include "pc/attributes.h"
 #include "screen/devices.h"
 #include "screen/text_screen.h"
 
@@ -43,7 +44,7 @@ void StartUp(Program& p) {
 
   BuildTables(s);
 
-  screen::ClearRegion(p.machine, 1, 1, 25, 80, 7);
+  screen::ClearRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
   screen::SetBlink(p.machine, 0);
 
   s.configNumber = '0';
