@@ -1,6 +1,7 @@
 #include "mouse/mouse_services.h"
 
 #include "mouse/cursor_masks.h"
+#include "pc/mouse_functions.h"
 #include "screen/text_screen.h"
 
 namespace zz::mouse {
@@ -9,20 +10,17 @@ namespace {
 
 constexpr int kUnitsPerCell = 8;
 
-// Driver function numbers used here. The buffer functions (9 graphics cursor, 12 event
-// handler, 16 exclusion area, 18 large graphics cursor) are not offered by the driver and
-// the program never asks for them, so the gateway has no special register handling.
-constexpr std::int16_t kReset = 0;
-constexpr std::int16_t kShowPointer = 1;
-constexpr std::int16_t kHidePointer = 2;
-constexpr std::int16_t kButtonsAndPosition = 3;
-constexpr std::int16_t kSetPosition = 4;
-constexpr std::int16_t kReleaseData = 6;
-constexpr std::int16_t kHorizontalRange = 7;
-constexpr std::int16_t kVerticalRange = 8;
-constexpr std::int16_t kTextCursor = 10;
-constexpr std::int16_t kMickeyRatio = 15;
-constexpr std::int16_t kDoubleSpeed = 19;
+using pc::mouse_function::kButtonsAndPosition;
+using pc::mouse_function::kDoubleSpeed;
+using pc::mouse_function::kHidePointer;
+using pc::mouse_function::kHorizontalRange;
+using pc::mouse_function::kMickeyRatio;
+using pc::mouse_function::kReleaseData;
+using pc::mouse_function::kReset;
+using pc::mouse_function::kSetPosition;
+using pc::mouse_function::kShowPointer;
+using pc::mouse_function::kTextCursor;
+using pc::mouse_function::kVerticalRange;
 
 constexpr std::int16_t kSoftwareCursor = 0;
 constexpr std::int16_t kHardwareCursor = 1;
