@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "mouse/cursor_masks.h"
+#include "pc/mouse_functions.h"
 #include "pc/scripted_machine.h"
 
 namespace zz::mouse {
@@ -20,7 +21,7 @@ class MouseServicesTest : public ::testing::Test {
 
   // Puts the pointer at driver coordinates, behind the services' back.
   void PlacePointer(int16_t x, int16_t y) {
-    pc::MouseRegisters regs{4, 0, x, y};
+    pc::MouseRegisters regs{pc::mouse_function::kSetPosition, 0, x, y};
     driver.call(regs);
   }
 };
