@@ -66,7 +66,7 @@ CursorMasks TextCursorMasks(std::int16_t fg, std::int16_t bg, std::int16_t inver
 
 std::int16_t MouseServices::MouseCall(std::int16_t& fn, std::int16_t& b, std::int16_t& c,
                                       std::int16_t& d) {
-  if (fn == kReset && driverChecked_ == 0) {
+  if (fn == kReset && !driverChecked_) {
     // The installation test: a null interrupt 33h vector means no driver, and a request
     // through it would crash the machine.
     if (!machine_->mouse.installed) {
@@ -74,7 +74,7 @@ std::int16_t MouseServices::MouseCall(std::int16_t& fn, std::int16_t& b, std::in
       b = -1;
       return 0;
     }
-    driverChecked_ = 1;
+    driverChecked_ = true;
   }
   pc::MouseRegisters regs{fn, b, c, d};
   machine_->mouse.call(regs);
@@ -166,11 +166,11 @@ void MouseServices::MouseSetRatio(std::int16_t horizontal, std::int16_t vertical
   MouseCall(fn, b, c, d);
 }
 
-void MouseServices::MouseButtons(std::int16_t& left, std::int16_t& right) {
+void MouseServices::MouseButtons(bool& left, bool& right) {
   std::int16_t fn = kButtonsAndPosition, b = 0, c = 0, d = 0;
   MouseCall(fn, b, c, d);
-  left = (b & 1) != 0 ? std::int16_t{-1} : std::int16_t{0};
-  right = (b & 2) != 0 ? std::int16_t{-1} : std::int16_t{0};
+  left = (b & 1) != 0;
+  right = (b & 2) != 0;
 }
 
 void MouseServices::MouseLastLeftRelease(std::int16_t& row, std::int16_t& col) {
