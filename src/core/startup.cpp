@@ -25,8 +25,8 @@ void BuildTables(State& s) {
 
 }  // namespace
 
-std::int16_t MousePresentFor(std::int16_t buttons) {
-  return buttons >= 2 || buttons == -1 ? std::int16_t{-1} : std::int16_t{0};
+bool MousePresentFor(std::int16_t buttons) {
+  return buttons >= 2 || buttons == -1;
 }
 
 void StartUp(Program& p) {
@@ -38,7 +38,7 @@ void StartUp(Program& p) {
 
   std::int16_t buttons = 0;
   p.mouse.MouseReset(buttons);
-  s.mousePresent = MousePresentFor(buttons);
+  s.mousePresent = MousePresentFlag(MousePresentFor(buttons));
 
   ApplyInputSettings(p, s.mousePresent);
 

@@ -42,9 +42,9 @@ TEST(StartUp, EmptyDirectoryGetsTheCreatedFileAndTheTables) {
 TEST(StartUp, MousePresenceFromTheButtonCount) {
   struct Case {
     std::int16_t buttons;
-    std::int16_t present;
+    bool present;
   };
-  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, -1}, Case{3, -1}, Case{-1, -1}}) {
+  for (Case c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}, Case{-1, true}}) {
     EXPECT_EQ(MousePresentFor(c.buttons), c.present) << c.buttons;
   }
   TempDir dir;

@@ -85,7 +85,7 @@ struct GalleryRun {
     core::ApplyPalette(p, s.defaultPalette);
     std::int16_t buttons = 0;
     p.mouse.MouseReset(buttons);
-    s.mousePresent = core::MousePresentFor(buttons);
+    s.mousePresent = core::MousePresentFlag(core::MousePresentFor(buttons));
     for (std::size_t i = 0; i < s.previewLines.size(); ++i) {
       s.previewLines[i] = core::kPreviewLines[i];
     }

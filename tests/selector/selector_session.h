@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/program.h"
+#include "core/startup.h"
 #include "core/tables.h"
 #include "pc/attributes.h"
 #include "pc/scripted_machine.h"
@@ -27,7 +28,7 @@ class Session {
     p.state.monitorType = screen::DetectMonitor(sm.machine);
     std::int16_t buttons = 0;
     p.mouse.MouseReset(buttons);
-    p.state.mousePresent = (buttons >= 2 || buttons == -1) ? -1 : 0;
+    p.state.mousePresent = core::MousePresentFlag(core::MousePresentFor(buttons));
     const auto& help = p.state.mousePresent != 0 ? core::kMouseHelpLines : core::kKeyboardHelpLines;
     for (std::size_t i = 0; i < help.size(); ++i) p.state.helpLines[i] = help[i];
     for (std::size_t i = 0; i < core::kPreviewLines.size(); ++i) {
