@@ -37,8 +37,9 @@ Screen RunSavePrompt(Program& p) {
   ApplyPalette(p, s.defaultPalette);
   screen::ClearRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
   screen::PrintAt(p.machine, "Save " + s.configFileName + " (Y/N/Oops)", 8, 28, pc::kGreyOnBlack);
-  if (s.mousePresent != 0)
+  if (s.mousePresent != 0) {
     screen::PrintAt(p.machine, "Click Left=Y, Right=N", 10, 29, pc::kGreyOnBlack);
+  }
 
   for (;;) {
     std::int16_t key = 0;
