@@ -112,7 +112,7 @@ void LoadConfiguration(Program& p) {
   s.lastLoad.fileName = s.configFileName;
 
   // A missing file is created at once with the colours held now, without a palette line.
-  if (p.files.FileExists(s.configFileName) == 0) {
+  if (!p.files.FileExists(s.configFileName)) {
     NoteProblem(p, LoadProblem::Stage::kRead);
     p.files.ReplaceFile(s.configFileName, ElementLines(s.currentScheme));
     NoteProblem(p, LoadProblem::Stage::kCreate);
@@ -125,7 +125,7 @@ void LoadConfiguration(Program& p) {
   if (handle != dosfile::kNoFile) {
     for (;;) {
       std::string line = p.files.ReadLine(handle, kReadBufferLength);
-      if (p.files.FileError() != 0) {
+      if (p.files.FileError()) {
         // The end of the file is the ordinary end of the loop.
         if (p.files.FileErrorCode() != dosfile::SystemErrorCode(dosfile::kEndOfFile)) {
           NoteProblem(p, LoadProblem::Stage::kRead);

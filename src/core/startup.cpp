@@ -3,6 +3,7 @@
 #include "core/configuration.h"
 #include "core/input_settings.h"
 #include "core/palette_and_screen.h"
+#include "pc/attributes.h"
 #include "screen/devices.h"
 #include "screen/text_screen.h"
 
@@ -24,8 +25,8 @@ void BuildTables(State& s) {
 
 }  // namespace
 
-std::int16_t MousePresentFor(std::int16_t buttons) {
-  return buttons >= 2 || buttons == -1 ? std::int16_t{-1} : std::int16_t{0};
+bool MousePresentFor(std::int16_t buttons) {
+  return buttons >= 2 || buttons == -1;
 }
 
 void StartUp(Program& p) {
@@ -37,13 +38,13 @@ void StartUp(Program& p) {
 
   std::int16_t buttons = 0;
   p.mouse.MouseReset(buttons);
-  s.mousePresent = MousePresentFor(buttons);
+  s.mousePresent = MousePresentFlag(MousePresentFor(buttons));
 
   ApplyInputSettings(p, s.mousePresent);
 
   BuildTables(s);
 
-  screen::ClearRegion(p.machine, 1, 1, 25, 80, 7);
+  screen::ClearRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
   screen::SetBlink(p.machine, 0);
 
   s.configNumber = '0';
