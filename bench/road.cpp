@@ -9,8 +9,15 @@ namespace zz::bench {
 
 namespace {
 
-constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kPgDn = 81;
-constexpr std::uint8_t kEnter = '\r', kEsc = 27;
+using pc::key::kEnter;
+using pc::key::kEsc;
+using pc::scan::kDown;
+using pc::scan::kHome;
+using pc::scan::kLeft;
+using pc::scan::kPgDn;
+using pc::scan::kRight;
+using pc::scan::kUp;
+
 // More polls than any key's change takes: a change that has not settled by then is a
 // program that keeps drawing.
 constexpr int kMostPollsPerKey = 1000;

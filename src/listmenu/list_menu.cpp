@@ -4,7 +4,7 @@
 #include <string>
 
 #include "listmenu/list_menu_view.h"
-#include "pc/scan_codes.h"
+#include "pc/keys.h"
 #include "screen/devices.h"
 #include "screen/text_functions.h"
 #include "screen/text_screen.h"

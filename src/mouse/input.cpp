@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "pc/scan_codes.h"
+#include "pc/keys.h"
 #include "screen/devices.h"
 #include "screen/text_functions.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/palette_and_screen.h"
-#include "pc/scan_codes.h"
+#include "pc/keys.h"
 #include "screen/devices.h"
 #include "screen/text_functions.h"
 #include "screen/text_screen.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/tables.h"
-#include "pc/scan_codes.h"
+#include "pc/keys.h"
 #include "screen/text_functions.h"
 #include "screen/text_screen.h"
 

@@ -9,7 +9,7 @@
 
 #include "e2e/screens.h"
 #include "flow/run.h"
-#include "pc/scan_codes.h"
+#include "pc/keys.h"
 #include "pc/scripted_machine.h"
 #include "support/linux_console.h"
 #include "support/seen_screen.h"
