@@ -188,12 +188,12 @@ TEST_F(ListMenuDraw, GaugeMovesWithTheCursorAndTrackFollowsTheBoxStyle) {
   ListMenuArgs a = Menu(10, 8);
   a.showScrollBar = 1;
   a.boxStyle = 2;
-  for (int i = 0; i < 9; ++i) sm().extended(kScanDown);
+  for (int i = 0; i < 9; ++i) sm().extended(kDown);
   sm().key(kEsc);
   ASSERT_TRUE(Run(a));
   EXPECT_EQ(a.position[0], 3);
   for (int row = 6; row <= 11; ++row) EXPECT_EQ(At(row, 22).ch, 177) << "row " << row;
-  sm().extended(kScanCtrlHome).key(kEsc);
+  sm().extended(kCtrlHome).key(kEsc);
   a.position = {3, 8};
   ASSERT_TRUE(Run(a));
   for (int row = 6; row <= 11; ++row) EXPECT_EQ(At(row, 22).ch, 186) << "row " << row;
@@ -274,7 +274,7 @@ TEST_F(ListMenuDraw, EmptyListRunsWithGaugeAndCounterOn) {
   ListMenuArgs a = Menu(0, 3);
   a.showScrollBar = 1;
   a.showCounter = 1;
-  sm().extended(kScanDown).extended(kScanCtrlEnd).key(kEsc);
+  sm().extended(kDown).extended(kCtrlEnd).key(kEsc);
   ASSERT_TRUE(Run(a));
   EXPECT_EQ(a.position[0], 1);
   EXPECT_EQ(a.position[1], 0);
