@@ -33,34 +33,23 @@ void DrawTexts(Program& p) {
   if (!problem.empty()) PrintCentred(p, problem, kProblemRow);
 }
 
+// Three items under the texts, in grey with a cursor line and a title colour of their own;
+// everything else as the list menu has it by default.
 listmenu::ListMenuArgs MenuArguments(const State& s) {
   listmenu::ListMenuArgs a;
   a.mousePresent = s.mousePresent;
   a.items.assign(s.menuItems.begin(), s.menuItems.end());
-  a.tags.assign(a.items.size(), 0);
-  a.maxTags = 0;
-  a.tagCount = 0;
   a.top = 7;
   a.left = 31;
   a.width = 19;
   a.height = 3;
-  a.boxStyle = 1;
   a.windowAttr = kGrey;
   a.itemAttr = kGrey;
   a.cursorAttr = 240;
-  a.taggedAttr = 0;
-  a.taggedCursorAttr = 0;
-  a.explode = 0;
-  a.shadow = 0;
   a.titleFg = 15;
   a.title = "Select Option";
   a.exitKeys = kExitKeys;
   a.buttonKeys = kButtonKeys;
-  a.position = {0, 0};
-  a.mode = 0;
-  a.limitBg = 0;
-  a.showCounter = 0;
-  a.showScrollBar = 0;
   return a;
 }
 

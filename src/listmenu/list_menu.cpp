@@ -168,7 +168,7 @@ TagResult ToggleTag(MenuView& v) {
   ListMenuArgs& a = v.args;
   const int k = v.selected();
   const bool tagged = IsTagged(a, k);
-  if (a.maxTags == -1 && tagged) {
+  if (a.maxTags == kAnyNumberOfTags && tagged) {
     a.tags[static_cast<std::size_t>(k - 1)] = 0;
     --a.tagCount;
     return TagResult::kChanged;
@@ -178,7 +178,7 @@ TagResult ToggleTag(MenuView& v) {
   EnsureTags(a, v.n);
   a.tags[static_cast<std::size_t>(k - 1)] = tagged ? 0 : -1;
   a.tagCount = static_cast<std::int16_t>(a.tagCount + (tagged ? -1 : 1));
-  if (a.tagCount == a.maxTags && a.mode != 0) return TagResult::kLimitReached;
+  if (a.tagCount == a.maxTags && a.mode != kUntilExitKey) return TagResult::kLimitReached;
   return TagResult::kChanged;
 }
 
@@ -196,7 +196,7 @@ void RunInputLoop(Menu& menu) {
   for (;;) {
     MenuKey key = ReadKey(menu);
     const pc::KeyStroke stroke = key.stroke;
-    if (stroke.ch == kSpace && (a.maxTags > 0 || a.maxTags == -1)) {
+    if (stroke.ch == kSpace && (a.maxTags > 0 || a.maxTags == kAnyNumberOfTags)) {
       const TagResult result = ToggleTag(v);
       if (result == TagResult::kLimitReached) return End(menu, key.text);
       if (result == TagResult::kChanged) Redraw(v);
@@ -235,7 +235,7 @@ void ListMenu(mouse::MouseServices& mouse, ListMenuArgs& args) {
     SplitButtonKeys(menu);
   }
   v.n = static_cast<int>(args.items.size());
-  if (args.mode != 0 && args.maxTags > 0 && args.tagCount >= args.maxTags) return;
+  if (args.mode != kUntilExitKey && args.maxTags > 0 && args.tagCount >= args.maxTags) return;
 
   v.visible = std::min(static_cast<int>(args.height), v.n);
   v.right = args.left + args.width - 1;
@@ -251,7 +251,7 @@ void ListMenu(mouse::MouseServices& mouse, ListMenuArgs& args) {
   v.counterAttr = screen::MakeAttribute(args.titleFg, v.bg);
   DrawFrame(v);
   Redraw(v);
-  if (args.mode == 1) return;
+  if (args.mode == kDrawOnly) return;
   RunInputLoop(menu);
 }
 

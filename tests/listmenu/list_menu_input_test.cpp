@@ -336,7 +336,7 @@ TEST_F(ListMenuInput, TaggingUpToTheLimit) {
 
 TEST_F(ListMenuInput, AnyNumberOfTagsWithoutACounter) {
   ListMenuArgs a = Menu(4, 4);
-  a.maxTags = -1;
+  a.maxTags = kAnyNumberOfTags;
   Script({OrdinaryKey(' '), ExtendedKey(kDown), OrdinaryKey(' '), ExtendedKey(kDown),
           OrdinaryKey(' '), ExtendedKey(kDown), OrdinaryKey(' '), OrdinaryKey(' '),
           OrdinaryKey(kEsc)});
@@ -352,7 +352,7 @@ TEST_F(ListMenuInput, AnyNumberOfTagsWithoutACounter) {
 TEST_F(ListMenuInput, ReachingTheTagLimitEndsAMenuOfNonZeroMode) {
   ListMenuArgs a = Menu(5, 5);
   a.maxTags = 2;
-  a.mode = 2;
+  a.mode = kUntilTagLimit;
   a.exitKeys = "\x1b";
   Script({OrdinaryKey(' '), ExtendedKey(kDown), OrdinaryKey(' ')});
   ASSERT_TRUE(Run(a));
