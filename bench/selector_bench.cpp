@@ -21,7 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint8_t kDown = 80, kLeft = 75, kRight = 77;
+using pc::scan::kDown;
+using pc::scan::kLeft;
+using pc::scan::kRight;
 constexpr double kCursorMoveTargetUs = 6;
 constexpr double kMostBytesOverBound = 1.2;
 // A frame this close to a whole-screen frame while fewer cells than this changed is a
@@ -138,7 +140,7 @@ void BytesPerCursorMove(benchmark::State& state) {
 BENCHMARK(BytesPerCursorMove)->Iterations(2000);
 
 void BytesPerElementChange(benchmark::State& state) {
-  BytesPerChange(state, {{}, [](long) { return pc::OrdinaryKey('\r'); }});
+  BytesPerChange(state, {{}, [](long) { return pc::OrdinaryKey(pc::key::kEnter); }});
 }
 BENCHMARK(BytesPerElementChange)->Iterations(2000);
 

@@ -20,7 +20,13 @@ namespace {
 constexpr auto kDepth = terminal::ColourDepth::k256;
 constexpr double kMostOverBound = 1.2;
 
-constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kPgDn = 81;
+using pc::key::kEnter;
+using pc::scan::kDown;
+using pc::scan::kHome;
+using pc::scan::kLeft;
+using pc::scan::kPgDn;
+using pc::scan::kRight;
+using pc::scan::kUp;
 
 pc::KeyStroke Key(std::uint8_t ch) {
   return pc::OrdinaryKey(ch);
@@ -43,7 +49,7 @@ UpdateCase Background(pc::KeyStroke key, std::vector<pc::KeyStroke> setup = {}) 
   return {core::Screen::kColourSelector, std::move(setup), key};
 }
 UpdateCase WindowText(pc::KeyStroke key) {
-  return {core::Screen::kColourSelector, {Key('\r'), Key('\r')}, key};
+  return {core::Screen::kColourSelector, {Key(kEnter), Key(kEnter)}, key};
 }
 UpdateCase MainMenu(pc::KeyStroke key, std::vector<pc::KeyStroke> setup = {}) {
   return {core::Screen::kMainMenu, std::move(setup), key};
@@ -113,7 +119,7 @@ ZZ_UPDATE(window_text_home, WindowText(Extended(kHome)));
 ZZ_UPDATE(window_text_pgdn, WindowText(Extended(kPgDn)));
 // Enter on the background keeps its colours and goes on to the window element; Space
 // after a step puts the background's colours back first.
-ZZ_UPDATE(selector_enter, Background(Key('\r')));
+ZZ_UPDATE(selector_enter, Background(Key(kEnter)));
 ZZ_UPDATE(selector_space, Background(Key(' '), {Extended(kRight)}));
 // One step of palette register 8 in the palette selector beside the preview.
 ZZ_UPDATE(palette_step,

@@ -5,6 +5,7 @@
 #include "core/palette_and_screen.h"
 #include "dosfile/error_codes.h"
 #include "listmenu/list_menu.h"
+#include "pc/keys.h"
 #include "screen/devices.h"
 #include "screen/text_functions.h"
 #include "screen/text_screen.h"
@@ -16,9 +17,11 @@ namespace {
 constexpr std::int16_t kGrey = 7;
 constexpr std::int16_t kProblemRow = 17;
 
+const std::string kEnterText(1, static_cast<char>(pc::key::kEnter));
+const std::string kEscText(1, static_cast<char>(pc::key::kEsc));
 // Every click, of either button or both, stands for Enter.
-const std::string kButtonKeys = "\r\xff\r\xff\r";
-const std::string kExitKeys = "1234567890YPQ\r\x1b";
+const std::string kButtonKeys = kEnterText + '\xff' + kEnterText + '\xff' + kEnterText;
+const std::string kExitKeys = "1234567890YPQ" + kEnterText + kEscText;
 
 void PrintCentred(Program& p, std::string_view text, std::int16_t row) {
   screen::PrintAt(p.machine, text, row, CentredColumn(text.size()), kGrey);
@@ -92,14 +95,14 @@ Screen RunMainMenu(Program& p) {
 
   const std::string& k = menu.exitKey;
   const std::int16_t item = menu.position[1];
-  const bool enter = k == "\r";
+  const bool enter = k == kEnterText;
   if (k.size() == 1 && k[0] >= '0' && k[0] <= '9') {
     SwitchConfiguration(p, k[0]);
     return Screen::kMainMenu;
   }
   if ((item == 1 && enter) || k == "Y") return Screen::kColourSelector;
   if ((item == 2 && enter) || k == "P") return Screen::kGallery;
-  if ((item == 3 && enter) || k == "Q" || k == "\x1b") return Quit(p);
+  if ((item == 3 && enter) || k == "Q" || k == kEscText) return Quit(p);
   return Screen::kColourSelector;
 }
 

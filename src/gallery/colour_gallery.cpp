@@ -21,9 +21,6 @@ constexpr std::int16_t kFieldWidth = 25;     // the name field and the key lines
 constexpr std::int16_t kFirstKeyRow = 7;     // element i on row i + 6
 constexpr std::int16_t kValueColumn = 25;
 
-// A left click stands for Enter, a right click for Space, both buttons for Esc.
-constexpr std::string_view kClickKeys = "/\r/ /\x1b";
-
 std::int16_t KeyRow(int element) {
   return static_cast<std::int16_t>(kFirstKeyRow + element - 1);
 }
@@ -76,7 +73,7 @@ void ShowEntry(core::Program& p, std::size_t g) {
 std::uint8_t WaitOrdinaryKey(core::Program& p) {
   for (;;) {
     const pc::KeyStroke key =
-        mouse::GetInput(p.mouse, p.state.mousePresent, kClickKeys, p.state.motion);
+        mouse::GetInput(p.mouse, p.state.mousePresent, mouse::kEditorClickKeys, p.state.motion);
     if (key.ch != 0) return key.ch;
   }
 }

@@ -24,6 +24,12 @@ struct MotionSettings {
   std::int16_t sensV = 0;  // vertical dead zone = 11 - sensV cells
 };
 
+// The click text of the colour selector and the gallery: a left click stands for Enter, a
+// right click for Space, both buttons for Esc.
+inline constexpr char kEditorClicks[] = {'/', pc::key::kEnter, '/', pc::key::kSpace,
+                                         '/', pc::key::kEsc};
+inline constexpr std::string_view kEditorClickKeys(kEditorClicks, sizeof kEditorClicks);
+
 // One poll: the keystroke that was pending, else the key a click or the mouse motion stands
 // for, else none. ClickKeys: the first character is the separator; fields 1, 2 and 3 after
 // it are the keys a click of the left button, the right button and both buttons stand for

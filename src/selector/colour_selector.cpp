@@ -19,9 +19,6 @@ namespace {
 
 constexpr std::int16_t kWhiteOnBlack = 15;
 
-// A left click stands for Enter, a right click for Space, both buttons for Esc.
-constexpr std::string_view kClickKeys = "/\r/ /\x1b";
-
 // The cursor goes to the element's colours, which Space will put back.
 void ArriveAtElement(core::Program& p) {
   core::SelectorState& s = p.state.selector;
@@ -69,7 +66,7 @@ void Redraw(core::Program& p) {
 pc::KeyStroke WaitForKey(core::Program& p) {
   for (;;) {
     const pc::KeyStroke key =
-        mouse::GetInput(p.mouse, p.state.mousePresent, kClickKeys, p.state.motion);
+        mouse::GetInput(p.mouse, p.state.mousePresent, mouse::kEditorClickKeys, p.state.motion);
     if (!key.none()) return key;
   }
 }
@@ -138,7 +135,7 @@ core::Screen RunColourSelector(core::Program& p) {
     // One preparing call hides the pointer and confines it round the centre; from then on
     // motion on both axes counts, one cell per arrow key.
     p.state.motion = {mouse::kMotionPrepare, 10, 10};
-    mouse::GetInput(p.mouse, p.state.mousePresent, kClickKeys, p.state.motion);
+    mouse::GetInput(p.mouse, p.state.mousePresent, mouse::kEditorClickKeys, p.state.motion);
     p.state.motion.mode = mouse::kMotionBoth;
   }
   p.state.selector.element = 1;

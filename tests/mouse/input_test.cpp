@@ -21,7 +21,6 @@ using pc::scan::kLeft;
 using pc::scan::kRight;
 using pc::scan::kUp;
 
-constexpr std::string_view kSelectorKeys = "/\r/ /\x1b";
 constexpr std::string_view kSavePromptKeys = "/Y/N";
 
 // One run of the editors' input on a machine with a two-button mouse.
@@ -49,7 +48,7 @@ TEST(GetInput, PreparingHidesConfinesAndCentresWithoutReading) {
   s.mouse.MouseMoveTo(25, 80);
   s.sm.key('k');
   s.motion = {-1, 10, 10};
-  s.Get(kSelectorKeys);
+  s.Get(kEditorClickKeys);
   EXPECT_TRUE(s.key.none());
   EXPECT_FALSE(s.driver.pointerVisible());
   EXPECT_EQ(s.driver.minX(), 0);
@@ -92,7 +91,7 @@ TEST(GetInput, MotionBecomesArrowKeys) {
     Session s;
     s.Prepare(c.mode, c.sensH, c.sensV);
     s.sm.mouseMove(c.rows, c.cols);
-    s.Get(kSelectorKeys);
+    s.Get(kEditorClickKeys);
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " sens " << c.sensH << "," << c.sensV
                                       << " moved " << c.rows << "," << c.cols);
     EXPECT_EQ(s.key, c.scan != 0 ? pc::ExtendedKey(c.scan) : pc::KeyStroke{});
@@ -105,10 +104,10 @@ TEST(GetInput, MotionOnlyWithMousePresentExactlyMinusOne) {
   Session s;
   s.Prepare(3, 10, 10);
   s.sm.mouseMove(0, 2).click(1);
-  s.Get(kSelectorKeys, 1);
+  s.Get(kEditorClickKeys, 1);
   EXPECT_TRUE(s.key.none());
   EXPECT_EQ(s.driver.column(), 13);
-  s.Get(kSelectorKeys, 1);  // clicks still count
+  s.Get(kEditorClickKeys, 1);  // clicks still count
   EXPECT_EQ(s.key, pc::OrdinaryKey(kSpace));
 }
 
@@ -157,12 +156,12 @@ TEST(GetInput, ClicksBecomeKeysThroughTheClickText) {
     pc::KeyStroke key;
   };
   const Case cases[] = {
-      {kSelectorKeys, Click::Left, pc::OrdinaryKey(kEnter)},
-      {kSelectorKeys, Click::Right, pc::OrdinaryKey(kSpace)},
-      {kSelectorKeys, Click::BothAtOnce, pc::OrdinaryKey(kEsc)},
-      {kSelectorKeys, Click::LeftThenRightInTick, pc::OrdinaryKey(kEsc)},
-      {kSelectorKeys, Click::RightThenLeftInTick, pc::OrdinaryKey(kEsc)},
-      {kSelectorKeys, Click::LeftThenRightLater, pc::OrdinaryKey(kEnter)},
+      {kEditorClickKeys, Click::Left, pc::OrdinaryKey(kEnter)},
+      {kEditorClickKeys, Click::Right, pc::OrdinaryKey(kSpace)},
+      {kEditorClickKeys, Click::BothAtOnce, pc::OrdinaryKey(kEsc)},
+      {kEditorClickKeys, Click::LeftThenRightInTick, pc::OrdinaryKey(kEsc)},
+      {kEditorClickKeys, Click::RightThenLeftInTick, pc::OrdinaryKey(kEsc)},
+      {kEditorClickKeys, Click::LeftThenRightLater, pc::OrdinaryKey(kEnter)},
       {kSavePromptKeys, Click::Left, pc::OrdinaryKey('Y')},
       {kSavePromptKeys, Click::Right, pc::OrdinaryKey('N')},
       {kSavePromptKeys, Click::LeftThenRightInTick, {}},
@@ -206,10 +205,10 @@ TEST(GetInput, KeystrokeWinsAndTheClickOfThatPollIsLost) {
     m.mouse.moveByCells(0, 3);
   });
   s.sm.pause(0);
-  s.Get(kSelectorKeys);
+  s.Get(kEditorClickKeys);
   EXPECT_EQ(s.key, pc::ExtendedKey(pc::scan::kPgDn));
   EXPECT_EQ(s.driver.column(), 14);  // motion is left for later
-  s.Get(kSelectorKeys);
+  s.Get(kEditorClickKeys);
   EXPECT_EQ(s.key, pc::ExtendedKey(kRight));  // the click does not come back
 }
 
@@ -221,7 +220,7 @@ TEST(GetInput, ClickWinsOverMotionAndLeavesThePointer) {
     m.mouse.press(0);
     m.mouse.release(0);
   });
-  s.Get(kSelectorKeys);
+  s.Get(kEditorClickKeys);
   EXPECT_EQ(s.key, pc::OrdinaryKey(kEnter));
   EXPECT_EQ(s.driver.column(), 13);
 }
@@ -232,7 +231,7 @@ TEST(GetInput, WithoutMouseOnlyKeystrokesAndTheDriverIsNeverAsked) {
   s.sm.click(0).mouseMove(0, 4).key('k');
   const auto requestsBefore = s.driver.requests();
   for (pc::KeyStroke expected : {pc::KeyStroke{}, pc::KeyStroke{}, pc::OrdinaryKey('k')}) {
-    s.Get(kSelectorKeys, 0);
+    s.Get(kEditorClickKeys, 0);
     EXPECT_EQ(s.key, expected);
   }
   EXPECT_EQ(s.driver.requests(), requestsBefore);
@@ -241,7 +240,7 @@ TEST(GetInput, WithoutMouseOnlyKeystrokesAndTheDriverIsNeverAsked) {
 TEST(GetInput, NothingPendingReportsNothing) {
   Session s;
   s.sm.pause(1);
-  s.Get(kSelectorKeys);
+  s.Get(kEditorClickKeys);
   EXPECT_TRUE(s.key.none());
 }
 
