@@ -24,18 +24,18 @@ struct MenuKey {
   std::string text;
 };
 
-MenuKey Ordinary(std::uint8_t code) {
+MenuKey OrdinaryMenuKey(std::uint8_t code) {
   return {pc::OrdinaryKey(code), std::string(1, static_cast<char>(code))};
 }
-MenuKey Extended(std::uint8_t scan) {
+MenuKey ExtendedMenuKey(std::uint8_t scan) {
   return {pc::ExtendedKey(scan), std::string(1, '\0') + static_cast<char>(scan)};
 }
 
 // The key a button text stands for: two or more characters make the extended key of the
 // last character's code, one character that ordinary key.
 MenuKey ButtonKey(const std::string& text) {
-  if (text.size() >= 2) return Extended(static_cast<std::uint8_t>(text.back()));
-  return Ordinary(static_cast<std::uint8_t>(text.front()));
+  if (text.size() >= 2) return ExtendedMenuKey(static_cast<std::uint8_t>(text.back()));
+  return OrdinaryMenuKey(static_cast<std::uint8_t>(text.front()));
 }
 
 struct Menu {
@@ -73,7 +73,7 @@ MenuKey ReadKey(Menu& menu) {
       menu.mouse.MouseGetPosition(row, column);
       if (row == a.top) continue;
       menu.mouse.MouseMoveTo(a.top, a.left);
-      return Extended(row > a.top ? pc::scan::kDown : pc::scan::kUp);
+      return ExtendedMenuKey(row > a.top ? pc::scan::kDown : pc::scan::kUp);
     }
     if (left != 0 || right != 0) {
       screen::WaitTicks(menu.mouse.machine(), 1);
@@ -84,7 +84,7 @@ MenuKey ReadKey(Menu& menu) {
       const int field = (left != 0 && right != 0) ? 3 : (left != 0 ? 1 : 2);
       return ButtonKey(menu.buttons[field - 1]);
     }
-    return key.ch != 0 ? Ordinary(key.ch) : Extended(key.scan);
+    return key.ch != 0 ? OrdinaryMenuKey(key.ch) : ExtendedMenuKey(key.scan);
   }
 }
 
