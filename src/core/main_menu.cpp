@@ -17,8 +17,8 @@ namespace {
 constexpr std::int16_t kGrey = 7;
 constexpr std::int16_t kProblemRow = 17;
 
-const std::string kEnterText(1, static_cast<char>(pc::key::kEnter));
-const std::string kEscText(1, static_cast<char>(pc::key::kEsc));
+const std::string kEnterText = pc::OrdinaryKeyText(pc::key::kEnter);
+const std::string kEscText = pc::OrdinaryKeyText(pc::key::kEsc);
 // Every click, of either button or both, stands for Enter.
 const std::string kButtonKeys = kEnterText + '\xff' + kEnterText + '\xff' + kEnterText;
 const std::string kExitKeys = "1234567890YPQ" + kEnterText + kEscText;

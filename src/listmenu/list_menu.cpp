@@ -25,10 +25,10 @@ struct MenuKey {
 };
 
 MenuKey OrdinaryMenuKey(std::uint8_t code) {
-  return {pc::OrdinaryKey(code), std::string(1, static_cast<char>(code))};
+  return {pc::OrdinaryKey(code), pc::OrdinaryKeyText(code)};
 }
 MenuKey ExtendedMenuKey(std::uint8_t scan) {
-  return {pc::ExtendedKey(scan), std::string(1, '\0') + static_cast<char>(scan)};
+  return {pc::ExtendedKey(scan), pc::ExtendedKeyText(scan)};
 }
 
 // The key a button text stands for: two or more characters make the extended key of the

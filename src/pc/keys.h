@@ -3,6 +3,7 @@
 // terminal's decoder to the screens passes on, and the names of the keys the program
 // knows, as character codes of ordinary keys and as scan codes of extended keys.
 #include <cstdint>
+#include <string>
 
 namespace zz::pc {
 
@@ -20,6 +21,16 @@ constexpr KeyStroke OrdinaryKey(std::uint8_t ch) {
 }
 constexpr KeyStroke ExtendedKey(std::uint8_t scan) {
   return {0, scan};
+}
+
+// A key as a key text, the form in which a menu lists its exit keys and gives back the one
+// that ended it: an ordinary key is its character, an extended key a zero character and the
+// character of its scan code.
+inline std::string OrdinaryKeyText(std::uint8_t ch) {
+  return std::string(1, static_cast<char>(ch));
+}
+inline std::string ExtendedKeyText(std::uint8_t scan) {
+  return std::string(1, '\0') + static_cast<char>(scan);
 }
 
 // The character codes of the ordinary keys the program names.
