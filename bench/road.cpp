@@ -9,8 +9,9 @@ namespace zz::bench {
 
 namespace {
 
-constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kPgDn = 81;
-constexpr std::uint8_t kEnter = '\r', kEsc = 27;
+namespace key = pc::key;
+namespace scan = pc::scan;
+
 // More polls than any key's change takes: a change that has not settled by then is a
 // program that keeps drawing.
 constexpr int kMostPollsPerKey = 1000;
@@ -19,32 +20,33 @@ std::vector<RoadStep> MakeRoad() {
   using pc::ExtendedKey;
   using pc::OrdinaryKey;
   std::vector<RoadStep> road = {
-      {"main menu Down", ExtendedKey(kDown)},
-      {"main menu Up", ExtendedKey(kUp)},
+      {"main menu Down", ExtendedKey(scan::kDown)},
+      {"main menu Up", ExtendedKey(scan::kUp)},
       {"main menu -> colour selector (Y)", OrdinaryKey('Y')},
-      {"selector, background: Right", ExtendedKey(kRight)},
-      {"selector, background: Down", ExtendedKey(kDown)},
-      {"selector, background: Left", ExtendedKey(kLeft)},
-      {"selector, background: Home", ExtendedKey(kHome)},
-      {"selector, background: PgDn", ExtendedKey(kPgDn)},
-      {"selector: Enter (to the second element)", OrdinaryKey(kEnter)},
-      {"selector: Enter (to the window text)", OrdinaryKey(kEnter)},
-      {"selector, window text: Right", ExtendedKey(kRight)},
-      {"selector, window text: Down", ExtendedKey(kDown)},
+      {"selector, background: Right", ExtendedKey(scan::kRight)},
+      {"selector, background: Down", ExtendedKey(scan::kDown)},
+      {"selector, background: Left", ExtendedKey(scan::kLeft)},
+      {"selector, background: Home", ExtendedKey(scan::kHome)},
+      {"selector, background: PgDn", ExtendedKey(scan::kPgDn)},
+      {"selector: Enter (to the second element)", OrdinaryKey(key::kEnter)},
+      {"selector: Enter (to the window text)", OrdinaryKey(key::kEnter)},
+      {"selector, window text: Right", ExtendedKey(scan::kRight)},
+      {"selector, window text: Down", ExtendedKey(scan::kDown)},
       {"selector: Space (colours put back)", OrdinaryKey(' ')},
       {"selector -> palette selector (P)", OrdinaryKey('P'), true},
   };
   for (int reg = 1; reg <= 8; ++reg) {
-    road.push_back(
-        {"palette selector: Down to register " + std::to_string(reg), ExtendedKey(kDown), true});
+    road.push_back({"palette selector: Down to register " + std::to_string(reg),
+                    ExtendedKey(scan::kDown), true});
   }
-  road.push_back({"palette selector: register 8 a step up (Right)", ExtendedKey(kRight), true});
-  road.push_back({"palette selector -> selector (Esc)", OrdinaryKey(kEsc), true});
-  road.push_back({"selector -> save prompt (Esc)", OrdinaryKey(kEsc)});
+  road.push_back(
+      {"palette selector: register 8 a step up (Right)", ExtendedKey(scan::kRight), true});
+  road.push_back({"palette selector -> selector (Esc)", OrdinaryKey(key::kEsc), true});
+  road.push_back({"selector -> save prompt (Esc)", OrdinaryKey(key::kEsc)});
   road.push_back({"save prompt -> main menu (N)", OrdinaryKey('N')});
   road.push_back({"main menu -> gallery (P)", OrdinaryKey('P')});
   road.push_back({"gallery: Space (next scheme)", OrdinaryKey(' ')});
-  road.push_back({"gallery -> main menu (Esc)", OrdinaryKey(kEsc)});
+  road.push_back({"gallery -> main menu (Esc)", OrdinaryKey(key::kEsc)});
   return road;
 }
 

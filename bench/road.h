@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pc/displays.h"
-#include "pc/keyboard.h"
+#include "pc/keys.h"
 #include "pc/video.h"
 #include "terminal/output/output_rules.h"
 

@@ -21,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint8_t kDown = 80, kLeft = 75, kRight = 77;
+namespace scan = pc::scan;
 constexpr double kCursorMoveTargetUs = 6;
 constexpr double kMostBytesOverBound = 1.2;
 // A frame this close to a whole-screen frame while fewer cells than this changed is a
@@ -31,7 +31,7 @@ constexpr int kFewCells = pc::kCellCount / 4;
 
 // Ten steps left and ten back, so that the cursor never meets an edge.
 pc::KeyStroke CursorStep(long i) {
-  return pc::ExtendedKey(i % 20 < 10 ? kLeft : kRight);
+  return pc::ExtendedKey(i % 20 < 10 ? scan::kLeft : scan::kRight);
 }
 
 // The time from a key's arrival to its frame in the output buffer; with the argument 0
@@ -138,7 +138,7 @@ void BytesPerCursorMove(benchmark::State& state) {
 BENCHMARK(BytesPerCursorMove)->Iterations(2000);
 
 void BytesPerElementChange(benchmark::State& state) {
-  BytesPerChange(state, {{}, [](long) { return pc::OrdinaryKey('\r'); }});
+  BytesPerChange(state, {{}, [](long) { return pc::OrdinaryKey(pc::key::kEnter); }});
 }
 BENCHMARK(BytesPerElementChange)->Iterations(2000);
 
@@ -146,8 +146,8 @@ BENCHMARK(BytesPerElementChange)->Iterations(2000);
 // selected, then raised by one again and again.
 void BytesPerPaletteChange(benchmark::State& state) {
   std::vector<pc::KeyStroke> setup{pc::OrdinaryKey('P')};
-  for (long i = 0; i < state.range(0); ++i) setup.push_back(pc::ExtendedKey(kDown));
-  BytesPerChange(state, {setup, [](long) { return pc::ExtendedKey(kRight); }});
+  for (long i = 0; i < state.range(0); ++i) setup.push_back(pc::ExtendedKey(scan::kDown));
+  BytesPerChange(state, {setup, [](long) { return pc::ExtendedKey(scan::kRight); }});
 }
 BENCHMARK(BytesPerPaletteChange)->Arg(8)->Arg(14)->Iterations(2000);
 

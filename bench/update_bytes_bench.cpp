@@ -20,7 +20,8 @@ namespace {
 constexpr auto kDepth = terminal::ColourDepth::k256;
 constexpr double kMostOverBound = 1.2;
 
-constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kPgDn = 81;
+namespace key = pc::key;
+namespace scan = pc::scan;
 
 pc::KeyStroke Key(std::uint8_t ch) {
   return pc::OrdinaryKey(ch);
@@ -43,7 +44,7 @@ UpdateCase Background(pc::KeyStroke key, std::vector<pc::KeyStroke> setup = {}) 
   return {core::Screen::kColourSelector, std::move(setup), key};
 }
 UpdateCase WindowText(pc::KeyStroke key) {
-  return {core::Screen::kColourSelector, {Key('\r'), Key('\r')}, key};
+  return {core::Screen::kColourSelector, {Key(key::kEnter), Key(key::kEnter)}, key};
 }
 UpdateCase MainMenu(pc::KeyStroke key, std::vector<pc::KeyStroke> setup = {}) {
   return {core::Screen::kMainMenu, std::move(setup), key};
@@ -99,28 +100,29 @@ void UpdateBytes(benchmark::State& state, const UpdateCase& u) {
 #define ZZ_UPDATE(name, ...) \
   BENCHMARK_CAPTURE(UpdateBytes, name, __VA_ARGS__)->Iterations(1)->Unit(benchmark::kMillisecond)
 
-ZZ_UPDATE(main_menu_down, MainMenu(Extended(kDown)));
-ZZ_UPDATE(main_menu_up, MainMenu(Extended(kUp), {Extended(kDown)}));
-ZZ_UPDATE(background_right, Background(Extended(kRight)));
-ZZ_UPDATE(background_down, Background(Extended(kDown)));
-ZZ_UPDATE(background_left, Background(Extended(kLeft)));
-ZZ_UPDATE(background_home, Background(Extended(kHome)));
-ZZ_UPDATE(background_pgdn, Background(Extended(kPgDn)));
-ZZ_UPDATE(window_text_right, WindowText(Extended(kRight)));
-ZZ_UPDATE(window_text_down, WindowText(Extended(kDown)));
-ZZ_UPDATE(window_text_left, WindowText(Extended(kLeft)));
-ZZ_UPDATE(window_text_home, WindowText(Extended(kHome)));
-ZZ_UPDATE(window_text_pgdn, WindowText(Extended(kPgDn)));
+ZZ_UPDATE(main_menu_down, MainMenu(Extended(scan::kDown)));
+ZZ_UPDATE(main_menu_up, MainMenu(Extended(scan::kUp), {Extended(scan::kDown)}));
+ZZ_UPDATE(background_right, Background(Extended(scan::kRight)));
+ZZ_UPDATE(background_down, Background(Extended(scan::kDown)));
+ZZ_UPDATE(background_left, Background(Extended(scan::kLeft)));
+ZZ_UPDATE(background_home, Background(Extended(scan::kHome)));
+ZZ_UPDATE(background_pgdn, Background(Extended(scan::kPgDn)));
+ZZ_UPDATE(window_text_right, WindowText(Extended(scan::kRight)));
+ZZ_UPDATE(window_text_down, WindowText(Extended(scan::kDown)));
+ZZ_UPDATE(window_text_left, WindowText(Extended(scan::kLeft)));
+ZZ_UPDATE(window_text_home, WindowText(Extended(scan::kHome)));
+ZZ_UPDATE(window_text_pgdn, WindowText(Extended(scan::kPgDn)));
 // Enter on the background keeps its colours and goes on to the window element; Space
 // after a step puts the background's colours back first.
-ZZ_UPDATE(selector_enter, Background(Key('\r')));
-ZZ_UPDATE(selector_space, Background(Key(' '), {Extended(kRight)}));
+ZZ_UPDATE(selector_enter, Background(Key(key::kEnter)));
+ZZ_UPDATE(selector_space, Background(Key(' '), {Extended(scan::kRight)}));
 // One step of palette register 8 in the palette selector beside the preview.
 ZZ_UPDATE(palette_step,
           UpdateCase{core::Screen::kColourSelector,
-                     {Key('P'), Extended(kDown), Extended(kDown), Extended(kDown), Extended(kDown),
-                      Extended(kDown), Extended(kDown), Extended(kDown), Extended(kDown)},
-                     Extended(kRight)});
+                     {Key('P'), Extended(scan::kDown), Extended(scan::kDown), Extended(scan::kDown),
+                      Extended(scan::kDown), Extended(scan::kDown), Extended(scan::kDown),
+                      Extended(scan::kDown), Extended(scan::kDown)},
+                     Extended(scan::kRight)});
 ZZ_UPDATE(selector_first_frame, UpdateCase{core::Screen::kMainMenu, {}, Key('Y'), true});
 
 }  // namespace

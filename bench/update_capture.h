@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/program.h"
-#include "pc/keyboard.h"
+#include "pc/keys.h"
 #include "pc/video.h"
 #include "terminal/output/colour.h"
 

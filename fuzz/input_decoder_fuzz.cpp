@@ -33,27 +33,19 @@ using zz::terminal::MouseReport;
 using Clock = InputDecoder::Clock;
 using std::chrono::milliseconds;
 
-constexpr auto kEsc = InputDecoder::kEscapeTimeout;
-constexpr auto kSequence = InputDecoder::kSequenceTimeout;
+constexpr auto kEscTimeout = InputDecoder::kEscapeTimeout;
+constexpr auto kSequenceTimeout = InputDecoder::kSequenceTimeout;
 // The pauses worth telling apart: none and short ones, either side of the Esc timeout,
 // the pauses of a slow link, either side of a sequence's timeout, and long ones.
 constexpr Clock::duration kGaps[16] = {
-    milliseconds(0),
-    milliseconds(1),
-    milliseconds(10),
-    kEsc - milliseconds(1),
-    kEsc,
-    kEsc + milliseconds(1),
-    milliseconds(60),
-    milliseconds(200),
-    milliseconds(500),
-    kSequence - milliseconds(1),
-    kSequence,
-    kSequence + milliseconds(1),
-    milliseconds(1500),
-    std::chrono::seconds(5),
-    milliseconds(3),
-    milliseconds(100),
+    milliseconds(0),    milliseconds(1),
+    milliseconds(10),   kEscTimeout - milliseconds(1),
+    kEscTimeout,        kEscTimeout + milliseconds(1),
+    milliseconds(60),   milliseconds(200),
+    milliseconds(500),  kSequenceTimeout - milliseconds(1),
+    kSequenceTimeout,   kSequenceTimeout + milliseconds(1),
+    milliseconds(1500), std::chrono::seconds(5),
+    milliseconds(3),    milliseconds(100),
 };
 // Long enough for anything held back to be settled.
 constexpr Clock::duration kForever = std::chrono::hours(1);
@@ -145,7 +137,7 @@ std::vector<InputEvent> Timed(const std::vector<Chunk>& chunks, Clock::time_poin
     decoder.feed(chunk.bytes, now, timed);
     Require(decoder.heldBytes() <= ControlSequence::kLongest, "more input held than a sequence");
     const auto deadline = decoder.deadline();
-    Require(!deadline || (*deadline > now && *deadline <= now + kSequence),
+    Require(!deadline || (*deadline > now && *deadline <= now + kSequenceTimeout),
             "a deadline outside a sequence's timeout");
   }
   WakeUntil(decoder, now + kForever, timed);

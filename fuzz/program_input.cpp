@@ -3,7 +3,7 @@
 #include <array>
 #include <set>
 
-#include "pc/scan_codes.h"
+#include "pc/keys.h"
 
 namespace zz::fuzz {
 
@@ -13,11 +13,11 @@ constexpr int kDisplayCount = 11;
 constexpr int kMostFiles = 16;
 
 // The extended keys of the event bytes 80h to 8Fh.
-constexpr std::array<std::int16_t, 16> kNamedScans = {
+constexpr std::array<std::uint8_t, 16> kNamedScans = {
     pc::scan::kUp,       pc::scan::kDown,    pc::scan::kLeft,     pc::scan::kRight,
     pc::scan::kHome,     pc::scan::kEnd,     pc::scan::kPgUp,     pc::scan::kPgDn,
     pc::scan::kCtrlHome, pc::scan::kCtrlEnd, pc::scan::kInsert,   pc::scan::kDelete,
-    pc::scan::kF1,       pc::scan::kF1 + 9,  pc::scan::kCtrlLeft, pc::scan::kCtrlRight,
+    pc::scan::kF1,       pc::scan::kF10,     pc::scan::kCtrlLeft, pc::scan::kCtrlRight,
 };
 
 enum : std::uint8_t {
@@ -66,7 +66,7 @@ std::uint16_t ReadLength(ByteReader& in) {
 // 80h to 8Fh a named extended key, anything else the ordinary key of that code.
 pc::KeyStroke KeyOfByte(std::uint8_t b) {
   if (b >= kFirstNamedKey && b < kScanKey) {
-    return pc::ExtendedKey(static_cast<std::uint8_t>(kNamedScans[b - kFirstNamedKey]));
+    return pc::ExtendedKey(kNamedScans[b - kFirstNamedKey]);
   }
   return pc::OrdinaryKey(b);
 }

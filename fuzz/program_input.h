@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pc/displays.h"
-#include "pc/keyboard.h"
+#include "pc/keys.h"
 #include "pc/scripted_machine.h"
 
 namespace zz::fuzz {

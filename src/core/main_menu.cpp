@@ -6,6 +6,7 @@
 #include "dosfile/error_codes.h"
 #include "listmenu/list_menu.h"
 #include "pc/attributes.h"
+#include "pc/keys.h"
 #include "screen/devices.h"
 #include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
@@ -16,9 +17,11 @@ namespace {
 
 constexpr std::int16_t kProblemRow = 17;
 
+const std::string kEnterText = pc::OrdinaryKeyText(pc::key::kEnter);
+const std::string kEscText = pc::OrdinaryKeyText(pc::key::kEsc);
 // Every click, of either button or both, stands for Enter.
-const std::string kButtonKeys = "\r\xff\r\xff\r";
-const std::string kExitKeys = "1234567890YPQ\r\x1b";
+const std::string kButtonKeys = kEnterText + '\xff' + kEnterText + '\xff' + kEnterText;
+const std::string kExitKeys = "1234567890YPQ" + kEnterText + kEscText;
 
 void PrintCentred(Program& p, std::string_view text, std::int16_t row) {
   screen::PrintAt(p.machine, text, row, CentredColumn(text.size()), pc::kGreyOnBlack);
@@ -33,34 +36,23 @@ void DrawTexts(Program& p) {
   if (!problem.empty()) PrintCentred(p, problem, kProblemRow);
 }
 
+// Three items under the texts, in grey with a cursor line and a title colour of their own;
+// everything else as the list menu has it by default.
 listmenu::ListMenuArgs MenuArguments(const State& s) {
   listmenu::ListMenuArgs a;
   a.mousePresent = s.mousePresent;
   a.items.assign(s.menuItems.begin(), s.menuItems.end());
-  a.tags.assign(a.items.size(), 0);
-  a.maxTags = 0;
-  a.tagCount = 0;
   a.top = 7;
   a.left = 31;
   a.width = 19;
   a.height = 3;
-  a.boxStyle = 1;
   a.windowAttr = pc::kGreyOnBlack;
   a.itemAttr = pc::kGreyOnBlack;
   a.cursorAttr = pc::kBlackOnWhite;
-  a.taggedAttr = pc::kBlackOnBlack;
-  a.taggedCursorAttr = pc::kBlackOnBlack;
-  a.explode = 0;
-  a.shadow = 0;
   a.titleFg = 15;
   a.title = "Select Option";
   a.exitKeys = kExitKeys;
   a.buttonKeys = kButtonKeys;
-  a.position = {0, 0};
-  a.mode = 0;
-  a.limitBg = 0;
-  a.showCounter = 0;
-  a.showScrollBar = 0;
   return a;
 }
 
@@ -103,14 +95,14 @@ Screen RunMainMenu(Program& p) {
 
   const std::string& k = menu.exitKey;
   const std::int16_t item = menu.position[1];
-  const bool enter = k == "\r";
+  const bool enter = k == kEnterText;
   if (k.size() == 1 && k[0] >= '0' && k[0] <= '9') {
     SwitchConfiguration(p, k[0]);
     return Screen::kMainMenu;
   }
   if ((item == 1 && enter) || k == "Y") return Screen::kColourSelector;
   if ((item == 2 && enter) || k == "P") return Screen::kGallery;
-  if ((item == 3 && enter) || k == "Q" || k == "\x1b") return Quit(p);
+  if ((item == 3 && enter) || k == "Q" || k == kEscText) return Quit(p);
   return Screen::kColourSelector;
 }
 

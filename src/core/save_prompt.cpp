@@ -6,6 +6,7 @@
 #include "dosfile/error_codes.h"
 #include "mouse/input.h"
 #include "pc/attributes.h"
+#include "pc/keys.h"
 #include "screen/text_screen.h"
 
 namespace zz::core {
@@ -16,7 +17,7 @@ constexpr std::int16_t kFailureRow = 12;
 // A left click answers Y, a right click N; both buttons together stand for nothing.
 constexpr std::string_view kClickKeys = "/Y/N";
 
-char UpperCase(std::int16_t code) {
+char UpperCase(std::uint8_t code) {
   const auto c = static_cast<char>(code);
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
@@ -42,12 +43,10 @@ Screen RunSavePrompt(Program& p) {
   }
 
   for (;;) {
-    std::int16_t key = 0;
-    std::int16_t scan = 0;
-    mouse::GetInput(p.mouse, s.mousePresent, kClickKeys, s.motion, key, scan);
-    if (key == 0) continue;
-    const char k = UpperCase(key);
-    if (k == 'N' || key == 27) return Screen::kMainMenu;
+    const pc::KeyStroke key = mouse::GetInput(p.mouse, s.mousePresent, kClickKeys, s.motion);
+    if (key.ch == 0) continue;
+    const char k = UpperCase(key.ch);
+    if (k == 'N' || key.ch == pc::key::kEsc) return Screen::kMainMenu;
     if (k == 'O') {
       RestoreScreen(p);
       ApplyPalette(p, s.currentPalette);

@@ -7,6 +7,7 @@
 #include "mouse/input.h"
 #include "palette/palette_selector.h"
 #include "pc/attributes.h"
+#include "pc/keys.h"
 #include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 #include "selector/preview.h"
@@ -18,13 +19,6 @@ namespace {
 constexpr std::int16_t kFieldWidth = 25;  // the name field and the key lines with dots
 constexpr std::int16_t kFirstKeyRow = 7;  // element i on row i + 6
 constexpr std::int16_t kValueColumn = 25;
-
-// A left click stands for Enter, a right click for Space, both buttons for Esc.
-constexpr std::string_view kClickKeys = "/\r/ /\x1b";
-
-constexpr std::int16_t kEnter = 13;
-constexpr std::int16_t kEsc = 27;
-constexpr std::int16_t kSpace = 32;
 
 std::int16_t KeyRow(int element) {
   return static_cast<std::int16_t>(kFirstKeyRow + element - 1);
@@ -75,11 +69,11 @@ void ShowEntry(core::Program& p, std::size_t g) {
 
 // Polls until an ordinary key comes; extended keys, and the arrows that mouse motion
 // gives once the colour selector has prepared the mouse, are dropped.
-std::int16_t WaitOrdinaryKey(core::Program& p) {
+std::uint8_t WaitOrdinaryKey(core::Program& p) {
   for (;;) {
-    std::int16_t key = 0, scan = 0;
-    mouse::GetInput(p.mouse, p.state.mousePresent, kClickKeys, p.state.motion, key, scan);
-    if (key != 0) return key;
+    const pc::KeyStroke key =
+        mouse::GetInput(p.mouse, p.state.mousePresent, mouse::kEditorClickKeys, p.state.motion);
+    if (key.ch != 0) return key.ch;
   }
 }
 
@@ -96,15 +90,15 @@ core::Screen RunColourGallery(core::Program& p) {
   ShowEntry(p, g);
   for (;;) {
     switch (WaitOrdinaryKey(p)) {
-      case kSpace:
+      case pc::key::kSpace:
         g = (g + 1) % s.gallery.size();
         core::ApplyPalette(p, g > 0 ? s.defaultPalette : s.currentPalette);
         ShowEntry(p, g);
         break;
-      case kEnter:
+      case pc::key::kEnter:
         s.currentPalette = s.defaultPalette;
         return core::Screen::kColourSelector;
-      case kEsc:
+      case pc::key::kEsc:
         s.currentScheme = s.loadedScheme;
         return core::Screen::kMainMenu;
       case 'P':

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "listmenu/list_menu_view.h"
-#include "pc/scan_codes.h"
+#include "pc/keys.h"
 #include "screen/devices.h"
 #include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
@@ -13,37 +13,29 @@ namespace zz::listmenu {
 
 namespace {
 
-constexpr std::int16_t kSpace = 32;
-constexpr std::int16_t kScanUp = pc::scan::kUp;
-constexpr std::int16_t kScanDown = pc::scan::kDown;
-constexpr std::int16_t kScanPgUp = pc::scan::kPgUp;
-constexpr std::int16_t kScanPgDn = pc::scan::kPgDn;
-constexpr std::int16_t kScanCtrlHome = pc::scan::kCtrlHome;
-constexpr std::int16_t kScanCtrlEnd = pc::scan::kCtrlEnd;
-constexpr std::int16_t kScanHome = pc::scan::kHome;
-constexpr std::int16_t kScanEnd = pc::scan::kEnd;
+using pc::key::kSpace;
 constexpr char kButtonDelimiter = static_cast<char>(255);
 
-// One key as the menu sees it: an ordinary key has its code and scan 0, an extended key
-// code 0 and its scan code; text is one character or a zero character + the scan code's.
-struct Key {
-  std::int16_t code = 0;
-  std::int16_t scan = 0;
+// A key the menu has read, and its key text: one character, or a zero character and the
+// scan code's character, the form the exit keys are listed in and the exit key is given
+// back in.
+struct MenuKey {
+  pc::KeyStroke stroke;
   std::string text;
 };
 
-Key OrdinaryKey(std::int16_t code) {
-  return {code, 0, std::string(1, static_cast<char>(code))};
+MenuKey OrdinaryMenuKey(std::uint8_t code) {
+  return {pc::OrdinaryKey(code), pc::OrdinaryKeyText(code)};
 }
-Key ExtendedKey(std::int16_t scan) {
-  return {0, scan, std::string(1, '\0') + static_cast<char>(scan)};
+MenuKey ExtendedMenuKey(std::uint8_t scan) {
+  return {pc::ExtendedKey(scan), pc::ExtendedKeyText(scan)};
 }
 
 // The key a button text stands for: two or more characters make the extended key of the
 // last character's code, one character that ordinary key.
-Key ButtonKey(const std::string& text) {
-  if (text.size() >= 2) return ExtendedKey(static_cast<std::uint8_t>(text.back()));
-  return OrdinaryKey(static_cast<std::uint8_t>(text.front()));
+MenuKey ButtonKey(const std::string& text) {
+  if (text.size() >= 2) return ExtendedMenuKey(static_cast<std::uint8_t>(text.back()));
+  return OrdinaryMenuKey(static_cast<std::uint8_t>(text.front()));
 }
 
 struct Menu {
@@ -69,18 +61,19 @@ void SplitButtonKeys(Menu& menu) {
 
 // One key from the keyboard, a click or the roller. A click wins over a keystroke of the
 // same poll; the tick after it lets the other button's release make a two-button click.
-Key ReadKey(Menu& menu) {
+MenuKey ReadKey(Menu& menu) {
   ListMenuArgs& a = menu.view.args;
   for (;;) {
-    std::int16_t code = 0, scan = 0, left = 0, right = 0;
-    menu.mouse.PollKeyOrClick(a.mousePresent, code, scan, left, right);
-    if (code == 0 && scan == 0 && left == 0 && right == 0) {
+    pc::KeyStroke key;
+    std::int16_t left = 0, right = 0;
+    menu.mouse.PollKeyOrClick(a.mousePresent, key, left, right);
+    if (key.none() && left == 0 && right == 0) {
       if (a.mousePresent != -1) continue;
       std::int16_t row = 0, column = 0;
       menu.mouse.MouseGetPosition(row, column);
       if (row == a.top) continue;
       menu.mouse.MouseMoveTo(a.top, a.left);
-      return ExtendedKey(row > a.top ? kScanDown : kScanUp);
+      return ExtendedMenuKey(row > a.top ? pc::scan::kDown : pc::scan::kUp);
     }
     if (left != 0 || right != 0) {
       screen::WaitTicks(menu.mouse.machine(), 1);
@@ -91,16 +84,16 @@ Key ReadKey(Menu& menu) {
       const int field = (left != 0 && right != 0) ? 3 : (left != 0 ? 1 : 2);
       return ButtonKey(menu.buttons[field - 1]);
     }
-    return code != 0 ? OrdinaryKey(code) : ExtendedKey(scan);
+    return key.ch != 0 ? OrdinaryMenuKey(key.ch) : ExtendedMenuKey(key.scan);
   }
 }
 
 // The cursor keys. Returns whether the key is one of them; changed tells whether a redraw
 // is due (Up at the first item and Down at the last change nothing and draw nothing).
-bool Navigate(MenuView& v, std::int16_t scan, bool& changed) {
+bool Navigate(MenuView& v, std::uint8_t scan, bool& changed) {
   changed = true;
   switch (scan) {
-    case kScanUp:
+    case pc::scan::kUp:
       if (v.cursor > 1) {
         --v.cursor;
       } else if (v.first > 1) {
@@ -109,7 +102,7 @@ bool Navigate(MenuView& v, std::int16_t scan, bool& changed) {
         changed = false;
       }
       return true;
-    case kScanDown:
+    case pc::scan::kDown:
       if (v.selected() < v.n) {
         if (v.cursor < v.visible) {
           ++v.cursor;
@@ -120,7 +113,7 @@ bool Navigate(MenuView& v, std::int16_t scan, bool& changed) {
         changed = false;
       }
       return true;
-    case kScanPgUp:
+    case pc::scan::kPgUp:
       if (v.first > v.visible) {
         v.first -= v.visible;
       } else if (v.first > 1) {
@@ -129,7 +122,7 @@ bool Navigate(MenuView& v, std::int16_t scan, bool& changed) {
         v.cursor = 1;
       }
       return true;
-    case kScanPgDn:
+    case pc::scan::kPgDn:
       if (v.first + v.visible - 1 == v.n) {
         v.cursor = v.visible;
       } else {
@@ -138,18 +131,18 @@ bool Navigate(MenuView& v, std::int16_t scan, bool& changed) {
         if (v.first + v.visible - 1 > v.n) v.first = v.n - v.visible + 1;
       }
       return true;
-    case kScanCtrlHome:
+    case pc::scan::kCtrlHome:
       v.first = 1;
       v.cursor = v.n == 0 ? 0 : 1;
       return true;
-    case kScanCtrlEnd:
+    case pc::scan::kCtrlEnd:
       v.first = std::max(v.n - v.visible + 1, 1);
       v.cursor = v.visible;
       return true;
-    case kScanHome:
+    case pc::scan::kHome:
       v.cursor = 1;
       return true;
-    case kScanEnd:
+    case pc::scan::kEnd:
       v.cursor = v.visible;
       return true;
     default:
@@ -175,7 +168,7 @@ TagResult ToggleTag(MenuView& v) {
   ListMenuArgs& a = v.args;
   const int k = v.selected();
   const bool tagged = IsTagged(a, k);
-  if (a.maxTags == -1 && tagged) {
+  if (a.maxTags == kAnyNumberOfTags && tagged) {
     a.tags[static_cast<std::size_t>(k - 1)] = 0;
     --a.tagCount;
     return TagResult::kChanged;
@@ -185,7 +178,7 @@ TagResult ToggleTag(MenuView& v) {
   EnsureTags(a, v.n);
   a.tags[static_cast<std::size_t>(k - 1)] = tagged ? 0 : -1;
   a.tagCount = static_cast<std::int16_t>(a.tagCount + (tagged ? -1 : 1));
-  if (a.tagCount == a.maxTags && a.mode != 0) return TagResult::kLimitReached;
+  if (a.tagCount == a.maxTags && a.mode != kUntilExitKey) return TagResult::kLimitReached;
   return TagResult::kChanged;
 }
 
@@ -201,20 +194,21 @@ void RunInputLoop(Menu& menu) {
   MenuView& v = menu.view;
   ListMenuArgs& a = v.args;
   for (;;) {
-    Key key = ReadKey(menu);
-    if (key.code == kSpace && (a.maxTags > 0 || a.maxTags == -1)) {
+    MenuKey key = ReadKey(menu);
+    const pc::KeyStroke stroke = key.stroke;
+    if (stroke.ch == kSpace && (a.maxTags > 0 || a.maxTags == kAnyNumberOfTags)) {
       const TagResult result = ToggleTag(v);
       if (result == TagResult::kLimitReached) return End(menu, key.text);
       if (result == TagResult::kChanged) Redraw(v);
       continue;
     }
-    if (key.code == 'U' || key.code == 'u') {
+    if (stroke.ch == 'U' || stroke.ch == 'u') {
       UntagAll(v);
       Redraw(v);
       continue;
     }
     bool changed = false;
-    if (key.code == 0 && Navigate(v, key.scan, changed)) {
+    if (stroke.ch == 0 && Navigate(v, stroke.scan, changed)) {
       if (changed) Redraw(v);
       continue;
     }
@@ -241,7 +235,7 @@ void ListMenu(mouse::MouseServices& mouse, ListMenuArgs& args) {
     SplitButtonKeys(menu);
   }
   v.n = static_cast<int>(args.items.size());
-  if (args.mode != 0 && args.maxTags > 0 && args.tagCount >= args.maxTags) return;
+  if (args.mode != kUntilExitKey && args.maxTags > 0 && args.tagCount >= args.maxTags) return;
 
   v.visible = std::min(static_cast<int>(args.height), v.n);
   v.right = args.left + args.width - 1;
@@ -257,7 +251,7 @@ void ListMenu(mouse::MouseServices& mouse, ListMenuArgs& args) {
   v.counterAttr = screen::MakeAttribute(args.titleFg, v.bg);
   DrawFrame(v);
   Redraw(v);
-  if (args.mode == 1) return;
+  if (args.mode == kDrawOnly) return;
   RunInputLoop(menu);
 }
 

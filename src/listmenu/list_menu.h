@@ -12,12 +12,27 @@
 
 namespace zz::listmenu {
 
-// The caller's variables; ListMenu reads them and writes its results into them.
+// maxTags: no tagging, or any number of tags; a number n > 0 allows at most n.
+inline constexpr std::int16_t kNoTagging = 0;
+inline constexpr std::int16_t kAnyNumberOfTags = -1;
+
+// mode: the input loop until an exit key; the menu drawn and ListMenu returned at once; any
+// other value runs the loop and also ends the menu when the tag limit is reached.
+inline constexpr std::int16_t kUntilExitKey = 0;
+inline constexpr std::int16_t kDrawOnly = 1;
+inline constexpr std::int16_t kUntilTagLimit = 2;
+
+// The caller's variables, in the order of the menu's arguments; ListMenu reads them and
+// writes its results into them (exitKey, position, and tags and tagCount as they change).
+// A caller sets what it varies; the rest keeps these defaults: a single-line frame in
+// grey with the cursor line in reverse video and the title in the frame's colours, no
+// tagging, no explode, shadow, counter or gauge, the first item at the top, the input
+// loop until an exit key.
 struct ListMenuArgs {
   std::int16_t mousePresent = 0;   // non-zero: clicks; exactly -1: also the roller
   std::vector<std::string> items;  // items[0] is item 1
   std::vector<std::int16_t> tags;  // one per item; non-zero = tagged (written -1 / 0)
-  std::int16_t maxTags = 0;        // 0 no tagging, n > 0 at most n, -1 any number
+  std::int16_t maxTags = kNoTagging;
   std::int16_t tagCount = 0;
   std::int16_t top = 1;
   std::int16_t left = 1;
@@ -37,7 +52,7 @@ struct ListMenuArgs {
   std::string exitKeys;                    // extended keys listed as character 0 + scan code
   std::string buttonKeys;                  // left, right, both: fields split at character 255
   std::array<std::int16_t, 2> position{};  // first item shown (0: top), cursor line
-  std::int16_t mode = 0;                   // 0 normal; 1 draw and return; other: end at tag limit
+  std::int16_t mode = kUntilExitKey;
   std::int16_t limitBg = 0;
   std::int16_t showCounter = 0;
   std::int16_t showScrollBar = 0;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "pc/scan_codes.h"
+#include "pc/keys.h"
 #include "screen/devices.h"
 #include "screen/strings/text_functions.h"
 
@@ -25,23 +25,24 @@ int Sign(int v) {
 }
 
 // The key the click text assigns to field n (1 left, 2 right, 3 both).
-void ClickKey(std::string_view clickKeys, std::int16_t n, std::int16_t& key, std::int16_t& scan) {
+pc::KeyStroke ClickKey(std::string_view clickKeys, std::int16_t n) {
   const std::string_view separator = screen::LeftText(clickKeys, 1);
   const std::string_view fields =
       screen::RightText(clickKeys, static_cast<std::int16_t>(screen::TextLength(clickKeys) - 1));
   std::int16_t start = 0, length = 0;
   screen::FindField(fields, separator, n, start, length);
   const std::string_view field = screen::MidText(fields, start, length);
-  if (length == 1) {
-    key = screen::FirstCharCode(field);
-  } else if (length == 2) {
-    scan = screen::FirstCharCode(screen::RightText(field, 1));
+  if (length == 1) return pc::OrdinaryKey(static_cast<std::uint8_t>(screen::FirstCharCode(field)));
+  if (length == 2) {
+    return pc::ExtendedKey(
+        static_cast<std::uint8_t>(screen::FirstCharCode(screen::RightText(field, 1))));
   }
+  return {};
 }
 
-void ReportClick(MouseServices& mouse, std::string_view clickKeys, std::int16_t left,
-                 std::int16_t right, std::int16_t& key, std::int16_t& scan) {
-  if (clickKeys.empty()) return;
+pc::KeyStroke ReportClick(MouseServices& mouse, std::string_view clickKeys, std::int16_t left,
+                          std::int16_t right) {
+  if (clickKeys.empty()) return {};
   // A second button released within the next tick joins the first: both buttons.
   screen::WaitTicks(mouse.machine(), 1);
   std::int16_t left2 = 0, right2 = 0;
@@ -49,12 +50,12 @@ void ReportClick(MouseServices& mouse, std::string_view clickKeys, std::int16_t 
   left = static_cast<std::int16_t>(left | left2);
   right = static_cast<std::int16_t>(right | right2);
   const std::int16_t n = static_cast<std::int16_t>((left != 0 ? 1 : 0) + (right != 0 ? 2 : 0));
-  ClickKey(clickKeys, n, key, scan);
+  return ClickKey(clickKeys, n);
 }
 
 // Turns the pointer's distance from the centre beyond the dead zones into one arrow key,
 // and puts the pointer back so that the next key needs fresh motion.
-void ReportMotion(MouseServices& mouse, const MotionSettings& motion, std::int16_t& scan) {
+pc::KeyStroke ReportMotion(MouseServices& mouse, const MotionSettings& motion) {
   std::int16_t row = 0, col = 0;
   mouse.MouseGetPosition(row, col);
   const int dH = std::abs(kCentre - col);
@@ -65,46 +66,45 @@ void ReportMotion(MouseServices& mouse, const MotionSettings& motion, std::int16
   const int zV = 11 - motion.sensV;
   const std::int16_t mode = motion.mode;
 
-  if (mode == kMotionBoth && dH < zH && dV < zV) return;
-  if (mode == kMotionHorizontal && dH < zH) return;
-  if (mode == kMotionVertical && dV < zV) return;
+  if (mode == kMotionBoth && dH < zH && dV < zV) return {};
+  if (mode == kMotionHorizontal && dH < zH) return {};
+  if (mode == kMotionVertical && dV < zV) return {};
 
   const int eH = dH - zH;
   const int eV = dV - zV;
   if (mode == kMotionHorizontal || (mode == kMotionBoth && eH > eV)) {
-    if (sH != 0) scan = sH > 0 ? kLeft : kRight;
     mouse.MouseMoveTo(kCentre, kCentre);
-    return;
+    if (sH == 0) return {};
+    return pc::ExtendedKey(sH > 0 ? kLeft : kRight);
   }
   if (mode == kMotionVertical || (mode == kMotionBoth && eV > eH)) {
-    if (sV != 0) scan = sV > 0 ? kUp : kDown;
     mouse.MouseMoveTo(kCentre, kCentre);
+    if (sV == 0) return {};
+    return pc::ExtendedKey(sV > 0 ? kUp : kDown);
   }
   // Equal excesses in both axes, or a mode without motion: nothing, the pointer stays.
+  return {};
 }
 
 }  // namespace
 
-void GetInput(MouseServices& mouse, std::int16_t mousePresent, std::string_view clickKeys,
-              MotionSettings& motion, std::int16_t& key, std::int16_t& scan) {
+pc::KeyStroke GetInput(MouseServices& mouse, std::int16_t mousePresent, std::string_view clickKeys,
+                       MotionSettings& motion) {
   if (motion.mode == kMotionPrepare && mousePresent != 0) {
     mouse.MouseHide();
     mouse.MouseLimits(1, 1, kAreaLast, kAreaLast);
     mouse.MouseMoveTo(kCentre, kCentre);
-    return;
+    return {};
   }
 
-  key = 0;
-  scan = 0;
+  pc::KeyStroke key;
   std::int16_t left = 0, right = 0;
-  mouse.PollKeyOrClick(mousePresent, key, scan, left, right);
+  mouse.PollKeyOrClick(mousePresent, key, left, right);
   // A keystroke wins; the clicks of the same poll are dropped.
-  if (key != 0 || scan != 0) return;
-  if (left != 0 || right != 0) {
-    ReportClick(mouse, clickKeys, left, right, key, scan);
-    return;
-  }
-  if (mousePresent == -1 && motion.mode != kMotionIgnored) ReportMotion(mouse, motion, scan);
+  if (!key.none()) return key;
+  if (left != 0 || right != 0) return ReportClick(mouse, clickKeys, left, right);
+  if (mousePresent == -1 && motion.mode != kMotionIgnored) return ReportMotion(mouse, motion);
+  return {};
 }
 
 }  // namespace zz::mouse

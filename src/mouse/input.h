@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "mouse/mouse_services.h"
+#include "pc/keys.h"
 
 namespace zz::mouse {
 
@@ -23,12 +24,18 @@ struct MotionSettings {
   std::int16_t sensV = 0;  // vertical dead zone = 11 - sensV cells
 };
 
-// ClickKeys: the first character is the separator; fields 1, 2 and 3 after it are the keys
-// a click of the left button, the right button and both buttons stand for (one character:
-// that ordinary key; two: the extended key whose scan code is the second character's).
-// key := an ordinary key's code 1 to 255, else 0; scan := an extended key's scan code,
-// else 0. The preparing call (mode -1 with a mouse) leaves key and scan as they were.
-void GetInput(MouseServices& mouse, std::int16_t mousePresent, std::string_view clickKeys,
-              MotionSettings& motion, std::int16_t& key, std::int16_t& scan);
+// The click text of the colour selector and the gallery: a left click stands for Enter, a
+// right click for Space, both buttons for Esc.
+inline constexpr char kEditorClicks[] = {'/', pc::key::kEnter, '/', pc::key::kSpace,
+                                         '/', pc::key::kEsc};
+inline constexpr std::string_view kEditorClickKeys(kEditorClicks, sizeof kEditorClicks);
+
+// One poll: the keystroke that was pending, else the key a click or the mouse motion stands
+// for, else none. ClickKeys: the first character is the separator; fields 1, 2 and 3 after
+// it are the keys a click of the left button, the right button and both buttons stand for
+// (one character: that ordinary key; two: the extended key whose scan code is the second
+// character's). The preparing call (mode -1 with a mouse) reads nothing and gives none.
+pc::KeyStroke GetInput(MouseServices& mouse, std::int16_t mousePresent, std::string_view clickKeys,
+                       MotionSettings& motion);
 
 }  // namespace zz::mouse

@@ -103,29 +103,24 @@ void MouseServices::MouseReleaseCounts(std::int16_t& left, std::int16_t& right) 
   right = b;
 }
 
-void MouseServices::PollKeyOrClick(std::int16_t mousePresent, std::int16_t& key, std::int16_t& scan,
+void MouseServices::PollKeyOrClick(std::int16_t mousePresent, pc::KeyStroke& key,
                                    std::int16_t& leftReleases, std::int16_t& rightReleases) {
-  key = 0;
-  scan = 0;
+  key = {};
   leftReleases = 0;
   rightReleases = 0;
   if (const auto stroke = machine_->readKeyNoWait()) {
     // A zero character marks an extended key: the key text is two characters and the
     // scan code is its last one.
-    if (stroke->ch == 0) {
-      scan = stroke->scan;
-    } else {
-      key = stroke->ch;
-    }
+    key = stroke->ch == 0 ? pc::ExtendedKey(stroke->scan) : pc::OrdinaryKey(stroke->ch);
   }
   if (mousePresent != 0) MouseReleaseCounts(leftReleases, rightReleases);
 }
 
-void MouseServices::WaitKeyOrClick(std::int16_t mousePresent, std::int16_t& key, std::int16_t& scan,
+void MouseServices::WaitKeyOrClick(std::int16_t mousePresent, pc::KeyStroke& key,
                                    std::int16_t& leftReleases, std::int16_t& rightReleases) {
   do {
-    PollKeyOrClick(mousePresent, key, scan, leftReleases, rightReleases);
-  } while (key == 0 && scan == 0 && leftReleases == 0 && rightReleases == 0);
+    PollKeyOrClick(mousePresent, key, leftReleases, rightReleases);
+  } while (key.none() && leftReleases == 0 && rightReleases == 0);
 }
 
 void MouseServices::MouseGetPosition(std::int16_t& row, std::int16_t& col) {

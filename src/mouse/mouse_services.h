@@ -28,10 +28,12 @@ class MouseServices {
 
   void MouseReset(std::int16_t& buttons);
   void MouseReleaseCounts(std::int16_t& left, std::int16_t& right);
-  void PollKeyOrClick(std::int16_t mousePresent, std::int16_t& key, std::int16_t& scan,
-                      std::int16_t& leftReleases, std::int16_t& rightReleases);
-  void WaitKeyOrClick(std::int16_t mousePresent, std::int16_t& key, std::int16_t& scan,
-                      std::int16_t& leftReleases, std::int16_t& rightReleases);
+  // key := the keystroke that was pending (an ordinary key as its character, an extended
+  // key as its scan code), else none.
+  void PollKeyOrClick(std::int16_t mousePresent, pc::KeyStroke& key, std::int16_t& leftReleases,
+                      std::int16_t& rightReleases);
+  void WaitKeyOrClick(std::int16_t mousePresent, pc::KeyStroke& key, std::int16_t& leftReleases,
+                      std::int16_t& rightReleases);
   void MouseGetPosition(std::int16_t& row, std::int16_t& col);
   void MouseMoveTo(std::int16_t row, std::int16_t col);
   void MouseLimits(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);

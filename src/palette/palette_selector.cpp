@@ -7,7 +7,7 @@
 
 #include "core/palette_and_screen.h"
 #include "pc/attributes.h"
-#include "pc/scan_codes.h"
+#include "pc/keys.h"
 #include "screen/devices.h"
 #include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
@@ -38,25 +38,6 @@ constexpr std::string_view kRestoreHelp =
     " R = restore color   ^R = restore all   D = restore default   ^D = all defaults";
 static_assert(kBar.size() == 20 && kKeysHelp.size() == 79 && kRestoreHelp.size() == 79);
 
-// Key codes: an ordinary key's character, minus the scan code of an extended key.
-enum KeyCode : int {
-  kCtrlD = 4,
-  kCtrlR = 18,
-  kEsc = 27,
-  kUpperD = 'D',
-  kUpperR = 'R',
-  kLowerD = 'd',
-  kLowerR = 'r',
-  kHome = -pc::scan::kHome,
-  kUp = -pc::scan::kUp,
-  kPgUp = -pc::scan::kPgUp,
-  kLeft = -pc::scan::kLeft,
-  kRight = -pc::scan::kRight,
-  kEnd = -pc::scan::kEnd,
-  kDown = -pc::scan::kDown,
-  kPgDn = -pc::scan::kPgDn,
-};
-
 std::int16_t RowOf(std::int16_t entry) {
   return static_cast<std::int16_t>(kFirstEntryRow + entry);
 }
@@ -75,7 +56,7 @@ class Selector {
 
   void Enter();
   // Handles one key; false when it was Esc.
-  bool Handle(int code);
+  bool Handle(pc::KeyStroke key);
 
  private:
   std::int16_t& Entry(std::int16_t i) { return palette_[static_cast<std::size_t>(i)]; }
@@ -93,6 +74,8 @@ class Selector {
   void ResetEntry(const core::PaletteTable& from);
   void ResetAll(const core::PaletteTable& from);
   void Complain();
+  bool HandleOrdinary(std::uint8_t ch);
+  void HandleExtended(std::uint8_t scan);
 
   pc::Machine& m_;
   core::PaletteTable& palette_;
@@ -168,49 +151,29 @@ void Selector::Complain() {
   screen::Tone(m_, 1000, 1);
 }
 
-bool Selector::Handle(int code) {
-  switch (code) {
-    case kUp:
-      --selected_;
-      Select();
-      break;
-    case kDown:
-      ++selected_;
-      Select();
-      break;
-    case kHome:
-    case kPgUp:
-      selected_ = 0;
-      Select();
-      break;
-    case kEnd:
-    case kPgDn:
-      selected_ = kEntries - 1;
-      Select();
-      break;
-    case kLeft:
-      current_ = static_cast<std::int16_t>(current_ - 1);
-      Apply();
-      break;
-    case kRight:
-      current_ = static_cast<std::int16_t>(current_ + 1);
-      Apply();
-      break;
-    case kUpperR:
-    case kLowerR:
+bool Selector::Handle(pc::KeyStroke key) {
+  if (key.ch != 0) return HandleOrdinary(key.ch);
+  HandleExtended(key.scan);
+  return true;
+}
+
+bool Selector::HandleOrdinary(std::uint8_t ch) {
+  switch (ch) {
+    case 'R':
+    case 'r':
       ResetEntry(entryPalette_);
       break;
-    case kUpperD:
-    case kLowerD:
+    case 'D':
+    case 'd':
       ResetEntry(defaults_);
       break;
-    case kCtrlR:
+    case pc::key::kCtrlR:
       ResetAll(entryPalette_);
       break;
-    case kCtrlD:
+    case pc::key::kCtrlD:
       ResetAll(defaults_);
       break;
-    case kEsc:
+    case pc::key::kEsc:
       return false;
     default:
       Complain();
@@ -219,11 +182,43 @@ bool Selector::Handle(int code) {
   return true;
 }
 
-int NextKeyCode(pc::Machine& m) {
+void Selector::HandleExtended(std::uint8_t scan) {
+  switch (scan) {
+    case pc::scan::kUp:
+      --selected_;
+      Select();
+      break;
+    case pc::scan::kDown:
+      ++selected_;
+      Select();
+      break;
+    case pc::scan::kHome:
+    case pc::scan::kPgUp:
+      selected_ = 0;
+      Select();
+      break;
+    case pc::scan::kEnd:
+    case pc::scan::kPgDn:
+      selected_ = kEntries - 1;
+      Select();
+      break;
+    case pc::scan::kLeft:
+      current_ = static_cast<std::int16_t>(current_ - 1);
+      Apply();
+      break;
+    case pc::scan::kRight:
+      current_ = static_cast<std::int16_t>(current_ + 1);
+      Apply();
+      break;
+    default:
+      Complain();
+      break;
+  }
+}
+
+pc::KeyStroke NextKey(pc::Machine& m) {
   for (;;) {
-    if (const auto key = m.readKeyNoWait()) {
-      return key->ch != 0 ? key->ch : -static_cast<int>(key->scan);
-    }
+    if (const auto key = m.readKeyNoWait()) return *key;
   }
 }
 
@@ -234,7 +229,7 @@ void PaletteSelector(core::Program& p, core::PaletteTable& palette,
   if (!screen::HasPaletteRegisters(p.state.monitorType)) return;
   Selector selector(p, palette, defaults);
   selector.Enter();
-  while (selector.Handle(NextKeyCode(p.machine))) {
+  while (selector.Handle(NextKey(p.machine))) {
   }
 }
 

@@ -4,22 +4,9 @@
 #include <deque>
 #include <optional>
 
+#include "pc/keys.h"
+
 namespace zz::pc {
-
-// One keystroke as the BIOS stores it: an ordinary key has its character code and scan
-// code 0 here; an extended key has character code 0 and its scan code.
-struct KeyStroke {
-  std::uint8_t ch = 0;
-  std::uint8_t scan = 0;
-  friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
-};
-
-inline KeyStroke OrdinaryKey(std::uint8_t ch) {
-  return {ch, 0};
-}
-inline KeyStroke ExtendedKey(std::uint8_t scan) {
-  return {0, scan};
-}
 
 class Keyboard {
  public:

@@ -4,7 +4,7 @@
 
 #include "core/tables.h"
 #include "pc/attributes.h"
-#include "pc/scan_codes.h"
+#include "pc/keys.h"
 #include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 

@@ -8,6 +8,7 @@
 #include "mouse/input.h"
 #include "palette/palette_selector.h"
 #include "pc/attributes.h"
+#include "pc/keys.h"
 #include "screen/devices.h"
 #include "screen/text_screen.h"
 #include "selector/colour_patch.h"
@@ -18,12 +19,6 @@ namespace zz::selector {
 namespace {
 
 using pc::kWhiteOnBlack;
-constexpr std::int16_t kEnter = 13;
-constexpr std::int16_t kEsc = 27;
-constexpr std::int16_t kSpace = 32;
-
-// A left click stands for Enter, a right click for Space, both buttons for Esc.
-constexpr std::string_view kClickKeys = "/\r/ /\x1b";
 
 // The cursor goes to the element's colours, which Space will put back.
 void ArriveAtElement(core::Program& p) {
@@ -69,19 +64,21 @@ void Redraw(core::Program& p) {
 }
 
 // Polls until a key or an extended key arrives; clicks and mouse motion come as keys.
-void WaitForKey(core::Program& p, std::int16_t& key, std::int16_t& scan) {
-  do {
-    mouse::GetInput(p.mouse, p.state.mousePresent, kClickKeys, p.state.motion, key, scan);
-  } while (key == 0 && scan == 0);
+pc::KeyStroke WaitForKey(core::Program& p) {
+  for (;;) {
+    const pc::KeyStroke key =
+        mouse::GetInput(p.mouse, p.state.mousePresent, mouse::kEditorClickKeys, p.state.motion);
+    if (!key.none()) return key;
+  }
 }
 
 // What the input loop does after a key.
 enum class After { kWait, kRedraw, kLeave };
 
-After HandleKey(core::Program& p, std::int16_t key) {
+After HandleKey(core::Program& p, std::uint8_t key) {
   core::SelectorState& s = p.state.selector;
   switch (key) {
-    case kEsc:
+    case pc::key::kEsc:
       return After::kLeave;
     case 'P':
     case 'p':
@@ -91,10 +88,10 @@ After HandleKey(core::Program& p, std::int16_t key) {
         ErrorBeep(p.machine);
       }
       return After::kWait;
-    case kEnter:
+    case pc::key::kEnter:
       NextElement(p);
       return After::kRedraw;
-    case kSpace: {
+    case pc::key::kSpace: {
       core::ColourElement& c = core::ElementOf(p.state.currentScheme, s.element);
       c.fg = s.entryF;
       c.bg = s.entryB;
@@ -124,9 +121,8 @@ core::Screen Edit(core::Program& p) {
     Redraw(p);
     After after = After::kWait;
     while (after == After::kWait) {
-      std::int16_t key = 0, scan = 0;
-      WaitForKey(p, key, scan);
-      after = key != 0 ? HandleKey(p, key) : HandleCursorKey(p, scan);
+      const pc::KeyStroke key = WaitForKey(p);
+      after = key.ch != 0 ? HandleKey(p, key.ch) : HandleCursorKey(p, key.scan);
     }
     if (after == After::kLeave) return core::Screen::kSavePrompt;
   }
@@ -140,8 +136,7 @@ core::Screen RunColourSelector(core::Program& p) {
     // One preparing call hides the pointer and confines it round the centre; from then on
     // motion on both axes counts, one cell per arrow key.
     p.state.motion = {mouse::kMotionPrepare, 10, 10};
-    std::int16_t key = 0, scan = 0;
-    mouse::GetInput(p.mouse, p.state.mousePresent, kClickKeys, p.state.motion, key, scan);
+    mouse::GetInput(p.mouse, p.state.mousePresent, mouse::kEditorClickKeys, p.state.motion);
     p.state.motion.mode = mouse::kMotionBoth;
   }
   p.state.selector.element = 1;

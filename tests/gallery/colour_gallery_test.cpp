@@ -31,6 +31,8 @@ namespace {
 
 using core::ColourElement;
 using core::Screen;
+using pc::key::kEnter;
+using pc::key::kEsc;
 
 // The configuration "as loaded": distinct from every predefined scheme where the tests
 // look, with values of one to five characters.
@@ -288,7 +290,7 @@ TEST(ColourGallery, EnterTakesTheEntryShownWithTheDefaultPalette) {
     SCOPED_TRACE("after " + std::to_string(spaces) + " presses of Space");
     GalleryRun run;
     for (std::size_t k = 0; k < spaces; ++k) run.sm.key(' ');
-    run.sm.key(13);
+    run.sm.key(kEnter);
     EXPECT_EQ(run.Run(), Screen::kColourSelector);
     EXPECT_EQ(run.sm.stepsLeft(), 0u);
     EXPECT_EQ(run.p.state.currentScheme, run.p.state.gallery[spaces % run.Entries()].scheme);
@@ -302,7 +304,7 @@ TEST(ColourGallery, EscGoesBackWithTheColoursAsLoaded) {
     GalleryRun run;
     run.p.state.currentScheme = core::kDefaultScheme;  // edited and not saved
     for (std::size_t k = 0; k < spaces; ++k) run.sm.key(' ');
-    run.sm.key(27);
+    run.sm.key(kEsc);
     EXPECT_EQ(run.Run(), Screen::kMainMenu);
     EXPECT_EQ(run.p.state.currentScheme, kLoaded);
     EXPECT_EQ(run.p.state.currentPalette, LoadedPalette());
@@ -328,13 +330,15 @@ const InputCase kInputCases[] = {
     {"both buttons escape", pc::kTwoButtonMouse, false,
      [](pc::ScriptedMachine& sm) { sm.click(1).clickBoth(); }, Screen::kMainMenu, -1},
     {"a one-button mouse's click is never read", pc::MouseSetup{true, 1}, false,
-     [](pc::ScriptedMachine& sm) { sm.click(0).key(27); }, Screen::kMainMenu, -1},
+     [](pc::ScriptedMachine& sm) { sm.click(0).key(kEsc); }, Screen::kMainMenu, -1},
     {"extended keys and keys without a function are ignored", pc::kNoMouse, false,
      // Down's scan code 80 is the code of P: it must not open the palette selector.
-     [](pc::ScriptedMachine& sm) { sm.extended(80).extended(72).key('x').key(' ').key(13); },
+     [](pc::ScriptedMachine& sm) {
+       sm.extended(pc::scan::kDown).extended(pc::scan::kUp).key('x').key(' ').key(kEnter);
+     },
      Screen::kColourSelector, 1},
     {"mouse motion's arrow keys are dropped", pc::kTwoButtonMouse, true,
-     [](pc::ScriptedMachine& sm) { sm.mouseMove(3, 0).mouseMove(0, -3).key(13); },
+     [](pc::ScriptedMachine& sm) { sm.mouseMove(3, 0).mouseMove(0, -3).key(kEnter); },
      Screen::kColourSelector, 0},
 };
 
@@ -364,7 +368,7 @@ TEST(ColourGallery, PaletteKeyOnADisplayWithoutPaletteRegistersRestoresTheScreen
     run.Snapshot(before);
     run.sm.key(static_cast<std::uint8_t>(key));
     run.Snapshot(after);
-    run.sm.key(27);
+    run.sm.key(kEsc);
     // The palette selector returns at once: the Esc reaches the gallery.
     EXPECT_EQ(run.Run(), Screen::kMainMenu);
     EXPECT_EQ(run.sm.stepsLeft(), 0u);
@@ -389,9 +393,9 @@ TEST(ColourGallery, PaletteSelectorRunsBesideThePreviewOnTheConfigurationsPalett
     during = m.video.cells;
     registersDuring = Registers(m);
   });
-  run.sm.key(27);  // leaves the palette selector
+  run.sm.key(kEsc);  // leaves the palette selector
   run.Snapshot(after);
-  run.sm.key(27);  // leaves the gallery
+  run.sm.key(kEsc);  // leaves the gallery
   EXPECT_EQ(run.Run(), Screen::kMainMenu);
   EXPECT_EQ(run.sm.stepsLeft(), 0u);
 

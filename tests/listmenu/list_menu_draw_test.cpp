@@ -71,7 +71,7 @@ TEST_F(ListMenuDraw, MainMenuCall) {
 TEST_F(ListMenuDraw, ModeOneDrawsAndReturnsWithoutReading) {
   ListMenuArgs a = Menu(3, 3);
   a.mousePresent = -1;
-  a.mode = 1;
+  a.mode = kDrawOnly;
   a.exitKey = "before";
   a.position = {2, 2};
   a.title = "T";
@@ -90,7 +90,7 @@ TEST_F(ListMenuDraw, ModeOneDrawsAndReturnsWithoutReading) {
 TEST_F(ListMenuDraw, TagLimitReachedReturnsBeforeDrawing) {
   ListMenuArgs a = Menu(3, 3);
   a.mousePresent = -1;
-  a.mode = 2;
+  a.mode = kUntilTagLimit;
   a.maxTags = 2;
   a.tagCount = 2;
   a.title = "T";
@@ -132,7 +132,7 @@ TEST_F(ListMenuDraw, CountersOnTheBottomFrame) {
     SCOPED_TRACE("case " + std::to_string(&c - cases.data()));
     m().video.cells.fill(pc::Cell{});
     ListMenuArgs a = Menu(c.n, 3);
-    a.mode = 1;
+    a.mode = kDrawOnly;
     a.titleFg = 14;
     a.position = {c.first, c.cursor};
     a.maxTags = c.maxTags;
@@ -152,7 +152,7 @@ TEST_F(ListMenuDraw, NoTagCounterForOneTagOrNone) {
   for (std::int16_t maxTags : std::initializer_list<std::int16_t>{0, 1, -1}) {
     SCOPED_TRACE("maxTags " + std::to_string(maxTags));
     ListMenuArgs a = Menu(5, 3);
-    a.mode = 1;
+    a.mode = kDrawOnly;
     a.maxTags = maxTags;
     ASSERT_TRUE(Run(a));
     EXPECT_EQ(Text(8, 9, 14),
@@ -172,7 +172,7 @@ TEST_F(ListMenuDraw, GaugeFillsInProportionToTheSelectedItem) {
     NewMachine();
     SCOPED_TRACE("item " + std::to_string(c.first + c.cursor - 1));
     ListMenuArgs a = Menu(10, 8);
-    a.mode = 1;
+    a.mode = kDrawOnly;
     a.showScrollBar = 1;
     a.windowAttr = 0x71;  // fg 1, bg 7: the arrows take the larger as foreground
     a.position = {c.first, c.cursor};
@@ -190,12 +190,12 @@ TEST_F(ListMenuDraw, GaugeMovesWithTheCursorAndTrackFollowsTheBoxStyle) {
   ListMenuArgs a = Menu(10, 8);
   a.showScrollBar = 1;
   a.boxStyle = 2;
-  for (int i = 0; i < 9; ++i) sm().extended(kScanDown);
+  for (int i = 0; i < 9; ++i) sm().extended(kDown);
   sm().key(kEsc);
   ASSERT_TRUE(Run(a));
   EXPECT_EQ(a.position[0], 3);
   for (int row = 6; row <= 11; ++row) EXPECT_EQ(At(row, 22).ch, 177) << "row " << row;
-  sm().extended(kScanCtrlHome).key(kEsc);
+  sm().extended(kCtrlHome).key(kEsc);
   a.position = {3, 8};
   ASSERT_TRUE(Run(a));
   for (int row = 6; row <= 11; ++row) EXPECT_EQ(At(row, 22).ch, 186) << "row " << row;
@@ -204,7 +204,7 @@ TEST_F(ListMenuDraw, GaugeMovesWithTheCursorAndTrackFollowsTheBoxStyle) {
 TEST_F(ListMenuDraw, ItemLinesArePaddedOrCutToTheWidth) {
   ListMenuArgs a = Menu(2, 3);
   a.items = {"A much longer item text", "B"};
-  a.mode = 1;
+  a.mode = kDrawOnly;
   m().video.cells.fill(pc::Cell{'x', 0});
   ASSERT_TRUE(Run(a));
   // Two items: the window is two lines high.
@@ -225,7 +225,7 @@ TEST_F(ListMenuDraw, ShortGaugeKeepsTheOpeningFillCell) {
     NewMachine();
     SCOPED_TRACE(std::to_string(lines) + " lines");
     ListMenuArgs a = Menu(lines, 5);
-    a.mode = 1;
+    a.mode = kDrawOnly;
     a.showScrollBar = 1;
     a.windowAttr = 0x71;
     ASSERT_TRUE(Run(a));
@@ -244,7 +244,7 @@ TEST_F(ListMenuDraw, WindowColoursComeFromTheSplitWindowAttribute) {
     NewMachine();
     SCOPED_TRACE("limitBg " + std::to_string(c.limitBg));
     ListMenuArgs a = Menu(3, 3);
-    a.mode = 1;
+    a.mode = kDrawOnly;
     a.windowAttr = 0x9E;
     a.limitBg = c.limitBg;
     a.titleFg = 15;
@@ -259,7 +259,7 @@ TEST_F(ListMenuDraw, WindowColoursComeFromTheSplitWindowAttribute) {
 
 TEST_F(ListMenuDraw, WindowOptionsArePassedOnAndComeBackReset) {
   ListMenuArgs a = Menu(3, 3);
-  a.mode = 1;
+  a.mode = kDrawOnly;
   a.shadow = -1;
   a.explode = -1;
   a.boxStyle = 9;
@@ -277,7 +277,7 @@ TEST_F(ListMenuDraw, EmptyListRunsWithGaugeAndCounterOn) {
   ListMenuArgs a = Menu(0, 3);
   a.showScrollBar = 1;
   a.showCounter = 1;
-  sm().extended(kScanDown).extended(kScanCtrlEnd).key(kEsc);
+  sm().extended(kDown).extended(kCtrlEnd).key(kEsc);
   ASSERT_TRUE(Run(a));
   EXPECT_EQ(a.position[0], 1);
   EXPECT_EQ(a.position[1], 0);

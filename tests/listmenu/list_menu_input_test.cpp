@@ -9,35 +9,27 @@
 namespace zz::listmenu {
 namespace {
 
-// One scripted keystroke: an ordinary key has its character, an extended key its scan.
-struct K {
-  std::uint8_t ch = 0;
-  std::uint8_t scan = 0;
-};
-constexpr K Ext(std::uint8_t scan) {
-  return {0, scan};
-}
-constexpr K Ord(std::uint8_t ch) {
-  return {ch, 0};
-}
+using pc::ExtendedKey;
+using pc::KeyStroke;
+using pc::OrdinaryKey;
 
-std::string Describe(const std::vector<K>& keys) {
+std::string Describe(const std::vector<KeyStroke>& keys) {
   std::string s;
-  for (const K& k : keys) {
+  for (const KeyStroke& k : keys) {
     s += k.ch != 0 ? "key " + std::to_string(k.ch) : "scan " + std::to_string(k.scan);
     s += ' ';
   }
   return s;
 }
 
-std::string Ext2(std::uint8_t scan) {
+std::string ExtendedText(std::uint8_t scan) {
   return std::string(1, '\0') + static_cast<char>(scan);
 }
 
 class ListMenuInput : public MenuTest {
  protected:
-  void Script(const std::vector<K>& keys) {
-    for (const K& k : keys) {
+  void Script(const std::vector<KeyStroke>& keys) {
+    for (const KeyStroke& k : keys) {
       if (k.ch != 0) {
         sm().key(k.ch);
       } else {
@@ -51,29 +43,41 @@ TEST_F(ListMenuInput, NavigationKeysMoveFirstAndCursor) {
   struct Case {
     int n, height;
     std::int16_t first, cursor;  // position passed in (first 0: the top)
-    std::vector<K> keys;
+    std::vector<KeyStroke> keys;
     std::int16_t endFirst, endCursor;
   };
   const std::vector<Case> cases = {
-      {3, 3, 0, 0, {Ext(kScanUp)}, 1, 1},
-      {3, 3, 0, 0, {Ext(kScanDown), Ext(kScanDown), Ext(kScanDown), Ext(kScanDown)}, 1, 3},
-      {10, 3, 4, 1, {Ext(kScanUp)}, 3, 1},
-      {10, 3, 4, 2, {Ext(kScanUp)}, 4, 1},
-      {10, 3, 1, 3, {Ext(kScanDown)}, 2, 3},
-      {10, 3, 8, 3, {Ext(kScanDown)}, 8, 3},
-      {10, 3, 0, 0, {Ext(kScanPgDn)}, 4, 1},
-      {10, 3, 7, 1, {Ext(kScanPgDn)}, 8, 1},
-      {10, 3, 7, 1, {Ext(kScanPgDn), Ext(kScanPgDn)}, 8, 3},
-      {10, 3, 5, 2, {Ext(kScanPgUp)}, 2, 2},
-      {10, 3, 2, 3, {Ext(kScanPgUp)}, 1, 3},
-      {10, 3, 1, 3, {Ext(kScanPgUp)}, 1, 1},
-      {10, 3, 0, 0, {Ext(kScanCtrlEnd)}, 8, 3},
-      {3, 5, 0, 0, {Ext(kScanCtrlEnd)}, 1, 3},
-      {10, 3, 8, 3, {Ext(kScanCtrlHome)}, 1, 1},
-      {10, 3, 4, 3, {Ext(kScanHome)}, 4, 1},
-      {10, 3, 4, 1, {Ext(kScanEnd)}, 4, 3},
+      {3, 3, 0, 0, {ExtendedKey(kUp)}, 1, 1},
+      {3,
+       3,
+       0,
+       0,
+       {ExtendedKey(kDown), ExtendedKey(kDown), ExtendedKey(kDown), ExtendedKey(kDown)},
+       1,
+       3},
+      {10, 3, 4, 1, {ExtendedKey(kUp)}, 3, 1},
+      {10, 3, 4, 2, {ExtendedKey(kUp)}, 4, 1},
+      {10, 3, 1, 3, {ExtendedKey(kDown)}, 2, 3},
+      {10, 3, 8, 3, {ExtendedKey(kDown)}, 8, 3},
+      {10, 3, 0, 0, {ExtendedKey(kPgDn)}, 4, 1},
+      {10, 3, 7, 1, {ExtendedKey(kPgDn)}, 8, 1},
+      {10, 3, 7, 1, {ExtendedKey(kPgDn), ExtendedKey(kPgDn)}, 8, 3},
+      {10, 3, 5, 2, {ExtendedKey(kPgUp)}, 2, 2},
+      {10, 3, 2, 3, {ExtendedKey(kPgUp)}, 1, 3},
+      {10, 3, 1, 3, {ExtendedKey(kPgUp)}, 1, 1},
+      {10, 3, 0, 0, {ExtendedKey(kCtrlEnd)}, 8, 3},
+      {3, 5, 0, 0, {ExtendedKey(kCtrlEnd)}, 1, 3},
+      {10, 3, 8, 3, {ExtendedKey(kCtrlHome)}, 1, 1},
+      {10, 3, 4, 3, {ExtendedKey(kHome)}, 4, 1},
+      {10, 3, 4, 1, {ExtendedKey(kEnd)}, 4, 3},
       // Ordinary keys with the codes of H (72), P (80), I (73) are no cursor keys.
-      {10, 3, 4, 2, {Ord('H'), Ord('P'), Ord('I'), Ord('Q'), Ord('G')}, 4, 2},
+      {10,
+       3,
+       4,
+       2,
+       {OrdinaryKey('H'), OrdinaryKey('P'), OrdinaryKey('I'), OrdinaryKey('Q'), OrdinaryKey('G')},
+       4,
+       2},
   };
   for (const Case& c : cases) {
     NewMachine();
@@ -105,11 +109,11 @@ TEST_F(ListMenuInput, UpOnTheFirstItemDoesNotRedraw) {
   bool markSurvivedUp = false;
   sm().step([](pc::Machine& m) {
     m.video.cells[static_cast<std::size_t>(pc::CellIndex(5, 10))].ch = '#';
-    m.keyboard.push(pc::ExtendedKey(kScanUp));
+    m.keyboard.push(ExtendedKey(kUp));
   });
   sm().step([&](pc::Machine& m) {
     markSurvivedUp = m.video.cells[static_cast<std::size_t>(pc::CellIndex(5, 10))].ch == '#';
-    m.keyboard.push(pc::ExtendedKey(kScanDown));
+    m.keyboard.push(ExtendedKey(kDown));
   });
   sm().key(kEsc);
   ASSERT_TRUE(Run(a));
@@ -122,21 +126,25 @@ TEST_F(ListMenuInput, ExitKeysEndTheMenuWithTheUpperCasedKeyText) {
   const std::string mainMenuKeys = std::string("1234567890YPQ") + "\r\x1b";
   struct Case {
     std::string exitKeys;
-    std::vector<K> keys;
+    std::vector<KeyStroke> keys;
     std::string exitKey;
   };
   const std::vector<Case> cases = {
-      {mainMenuKeys, {Ord('y')}, "Y"},
-      {mainMenuKeys, {Ord('x'), Ord('3')}, "3"},
-      {mainMenuKeys, {Ord(kEnter)}, "\r"},
-      {"\x1b", {Ord(kEnter), Ord('a'), Ord(kEsc)}, "\x1b"},
+      {mainMenuKeys, {OrdinaryKey('y')}, "Y"},
+      {mainMenuKeys, {OrdinaryKey('x'), OrdinaryKey('3')}, "3"},
+      {mainMenuKeys, {OrdinaryKey(kEnter)}, "\r"},
+      {"\x1b", {OrdinaryKey(kEnter), OrdinaryKey('a'), OrdinaryKey(kEsc)}, "\x1b"},
       // '?' typed matches any exit key and ends with itself.
-      {"AB", {Ord('?')}, "?"},
+      {"AB", {OrdinaryKey('?')}, "?"},
       // Ctrl+Left (scan 115, a lower-case s) upper-cases to scan 83, Delete's.
-      {Ext2(83), {Ext(115)}, Ext2(83)},
-      {"\x1b" + Ext2(83), {Ext(83)}, Ext2(83)},
+      {ExtendedText(pc::scan::kDelete),
+       {ExtendedKey(pc::scan::kCtrlLeft)},
+       ExtendedText(pc::scan::kDelete)},
+      {"\x1b" + ExtendedText(pc::scan::kDelete),
+       {ExtendedKey(pc::scan::kDelete)},
+       ExtendedText(pc::scan::kDelete)},
       // Space without tagging is an ordinary key.
-      {" ", {Ord(' ')}, " "},
+      {" ", {OrdinaryKey(' ')}, " "},
   };
   for (const Case& c : cases) {
     NewMachine();
@@ -220,7 +228,7 @@ TEST_F(ListMenuInput, ClicksStandForTheirButtonTexts) {
         break;
       case kKeyAndLeft:
         sm().step([](pc::Machine& m) {
-          m.keyboard.push(pc::OrdinaryKey('Y'));
+          m.keyboard.push(OrdinaryKey('Y'));
           m.mouse.press(0);
           m.mouse.release(0);
         });
@@ -236,7 +244,7 @@ TEST_F(ListMenuInput, ClicksStandForTheirButtonTexts) {
 TEST_F(ListMenuInput, TwoCharacterButtonTextIsAnExtendedKey) {
   ListMenuArgs a = Menu(3, 3);
   a.mousePresent = 1;
-  a.buttonKeys = std::string("x") + static_cast<char>(kScanDown);
+  a.buttonKeys = std::string("x") + static_cast<char>(kDown);
   sm().click(0).click(0).key(kEsc);
   ASSERT_TRUE(Run(a));
   EXPECT_EQ(a.position[1], 3);
@@ -268,7 +276,7 @@ TEST_F(ListMenuInput, OpeningDropsPendingKeysAndClicks) {
   a.mousePresent = -1;
   a.buttonKeys = "A";
   a.exitKeys = "AY\x1b";
-  m().keyboard.push(pc::OrdinaryKey('Y'));
+  m().keyboard.push(OrdinaryKey('Y'));
   m().mouse.press(0);
   m().mouse.release(0);
   sm().key(kEsc);
@@ -287,7 +295,7 @@ TEST_F(ListMenuInput, MouseIsConfinedAroundTheFirstLineAndReleasedAtTheEnd) {
     maxX = m.mouse.maxX();
     row = m.mouse.row();
     column = m.mouse.column();
-    m.keyboard.push(pc::OrdinaryKey(kEsc));
+    m.keyboard.push(OrdinaryKey(kEsc));
   });
   ASSERT_TRUE(Run(a));
   EXPECT_EQ(minY, 3 * 8);  // row 4
@@ -306,16 +314,17 @@ TEST_F(ListMenuInput, TaggingUpToTheLimit) {
   ListMenuArgs a = Menu(5, 5);
   a.maxTags = 2;
   // Tag 1, tag 2, item 3 refused at the limit, back up and untag 2.
-  Script({Ord(' '), Ext(kScanDown), Ord(' '), Ext(kScanDown), Ord(' ')});
+  Script({OrdinaryKey(' '), ExtendedKey(kDown), OrdinaryKey(' '), ExtendedKey(kDown),
+          OrdinaryKey(' ')});
   bool counterAtLimit = false;
   sm().step([&](pc::Machine& m) {
     std::string s;
     for (int c = 11; c <= 20; ++c)
       s += static_cast<char>(m.video.cells[static_cast<std::size_t>(pc::CellIndex(10, c))].ch);
     counterAtLimit = s == "[Tags:  2]";
-    m.keyboard.push(pc::ExtendedKey(kScanUp));
+    m.keyboard.push(ExtendedKey(kUp));
   });
-  Script({Ord(' '), Ord(kEsc)});
+  Script({OrdinaryKey(' '), OrdinaryKey(kEsc)});
   ASSERT_TRUE(Run(a));
   EXPECT_TRUE(counterAtLimit);
   EXPECT_EQ(a.tags, (std::vector<std::int16_t>{-1, 0, 0, 0, 0}));
@@ -327,9 +336,10 @@ TEST_F(ListMenuInput, TaggingUpToTheLimit) {
 
 TEST_F(ListMenuInput, AnyNumberOfTagsWithoutACounter) {
   ListMenuArgs a = Menu(4, 4);
-  a.maxTags = -1;
-  Script({Ord(' '), Ext(kScanDown), Ord(' '), Ext(kScanDown), Ord(' '), Ext(kScanDown), Ord(' '),
-          Ord(' '), Ord(kEsc)});
+  a.maxTags = kAnyNumberOfTags;
+  Script({OrdinaryKey(' '), ExtendedKey(kDown), OrdinaryKey(' '), ExtendedKey(kDown),
+          OrdinaryKey(' '), ExtendedKey(kDown), OrdinaryKey(' '), OrdinaryKey(' '),
+          OrdinaryKey(kEsc)});
   ASSERT_TRUE(Run(a));
   EXPECT_EQ(a.tags, (std::vector<std::int16_t>{-1, -1, -1, 0}));
   EXPECT_EQ(a.tagCount, 3);
@@ -342,9 +352,9 @@ TEST_F(ListMenuInput, AnyNumberOfTagsWithoutACounter) {
 TEST_F(ListMenuInput, ReachingTheTagLimitEndsAMenuOfNonZeroMode) {
   ListMenuArgs a = Menu(5, 5);
   a.maxTags = 2;
-  a.mode = 2;
+  a.mode = kUntilTagLimit;
   a.exitKeys = "\x1b";
-  Script({Ord(' '), Ext(kScanDown), Ord(' ')});
+  Script({OrdinaryKey(' '), ExtendedKey(kDown), OrdinaryKey(' ')});
   ASSERT_TRUE(Run(a));
   EXPECT_EQ(a.exitKey, " ");
   EXPECT_EQ(a.tagCount, 2);

@@ -9,20 +9,21 @@
 
 #include "listmenu/list_menu.h"
 #include "mouse/mouse_services.h"
+#include "pc/keys.h"
 #include "pc/scripted_machine.h"
 
 namespace zz::listmenu {
 
-inline constexpr std::uint8_t kEsc = 27;
-inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::uint8_t kScanUp = 72;
-inline constexpr std::uint8_t kScanDown = 80;
-inline constexpr std::uint8_t kScanPgUp = 73;
-inline constexpr std::uint8_t kScanPgDn = 81;
-inline constexpr std::uint8_t kScanHome = 71;
-inline constexpr std::uint8_t kScanEnd = 79;
-inline constexpr std::uint8_t kScanCtrlHome = 119;
-inline constexpr std::uint8_t kScanCtrlEnd = 117;
+using pc::key::kEnter;
+using pc::key::kEsc;
+using pc::scan::kCtrlEnd;
+using pc::scan::kCtrlHome;
+using pc::scan::kDown;
+using pc::scan::kEnd;
+using pc::scan::kHome;
+using pc::scan::kPgDn;
+using pc::scan::kPgUp;
+using pc::scan::kUp;
 inline constexpr char kFieldEnd = static_cast<char>(255);
 
 class MenuTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/keys.h"
 #include "pc/scripted_machine.h"
 
 namespace zz::mouse {
@@ -12,8 +13,14 @@ namespace {
 
 using std::int16_t;
 using namespace std::string_view_literals;
+using pc::key::kEnter;
+using pc::key::kEsc;
+using pc::key::kSpace;
+using pc::scan::kDown;
+using pc::scan::kLeft;
+using pc::scan::kRight;
+using pc::scan::kUp;
 
-constexpr std::string_view kSelectorKeys = "/\r/ /\x1b";
 constexpr std::string_view kSavePromptKeys = "/Y/N";
 
 // One run of the editors' input on a machine with a two-button mouse.
@@ -22,17 +29,16 @@ struct Session {
   pc::MouseDriver& driver = sm.machine.mouse;
   MouseServices mouse{sm.machine};
   MotionSettings motion;
-  int16_t key = -9;
-  int16_t scan = -9;
+  pc::KeyStroke key{9, 9};
 
   // What the colour selector does on entry: one preparing call, then the given mode.
   void Prepare(int16_t mode, int16_t sensH, int16_t sensV) {
     motion = {-1, sensH, sensV};
-    GetInput(mouse, -1, "", motion, key, scan);
+    key = GetInput(mouse, -1, "", motion);
     motion.mode = mode;
   }
   void Get(std::string_view clickKeys, int16_t mousePresent = -1) {
-    GetInput(mouse, mousePresent, clickKeys, motion, key, scan);
+    key = GetInput(mouse, mousePresent, clickKeys, motion);
   }
 };
 
@@ -42,11 +48,8 @@ TEST(GetInput, PreparingHidesConfinesAndCentresWithoutReading) {
   s.mouse.MouseMoveTo(25, 80);
   s.sm.key('k');
   s.motion = {-1, 10, 10};
-  s.key = 5;
-  s.scan = 6;
-  s.Get(kSelectorKeys);
-  EXPECT_EQ(s.key, 5);
-  EXPECT_EQ(s.scan, 6);
+  s.Get(kEditorClickKeys);
+  EXPECT_TRUE(s.key.none());
   EXPECT_FALSE(s.driver.pointerVisible());
   EXPECT_EQ(s.driver.minX(), 0);
   EXPECT_EQ(s.driver.maxX(), 160);
@@ -61,38 +64,37 @@ TEST(GetInput, MotionBecomesArrowKeys) {
   struct Case {
     int16_t mode, sensH, sensV;
     int rows, cols;  // motion since the pointer was centred (positive: down, right)
-    int16_t scan;
+    std::uint8_t scan;
     int rowAfter, colAfter;
   };
   const Case cases[] = {
-      {3, 10, 10, 0, 1, 77, 11, 11},   // one cell right
-      {3, 10, 10, -1, 0, 72, 11, 11},  // one cell up
-      {3, 10, 10, 1, 0, 80, 11, 11},   // one cell down
-      {3, 10, 10, 0, -1, 75, 11, 11},  // one cell left
-      {3, 10, 10, -1, 1, 0, 10, 12},   // diagonal: equal excess, the pointer stays
-      {3, 10, 10, 1, -2, 75, 11, 11},  // two left, one down: Left by 1 against 0
-      {3, 10, 10, 0, 0, 0, 11, 11},    // at the centre
-      {3, 10, 10, 0, 9, 77, 11, 11},   // a long move still gives one key
-      {3, 8, 10, 0, 2, 0, 11, 13},     // inside a dead zone of 3 columns
-      {3, 8, 10, 0, 3, 77, 11, 11},    // just at its edge: excess 0 against -1
-      {3, 8, 10, 1, 3, 0, 12, 14},     // excesses 0 and 0
-      {1, 10, 10, -2, 1, 77, 11, 11},  // mode 1 takes the horizontal axis only
-      {1, 10, 10, 3, 0, 0, 14, 11},    // ... and ignores vertical motion
-      {1, 11, 10, 2, 0, 0, 11, 11},    // dead zone 0: no key, but the pointer is centred
-      {2, 10, 10, 1, 3, 80, 11, 11},   // mode 2 takes the vertical axis only
-      {2, 10, 10, 0, -3, 0, 11, 8},    // ... and ignores horizontal motion
-      {0, 10, 10, 0, 5, 0, 11, 16},    // mode 0: motion ignored
-      {4, 10, 10, 0, 5, 0, 11, 16},    // an unknown mode: motion ignored
+      {3, 10, 10, 0, 1, kRight, 11, 11},   // one cell right
+      {3, 10, 10, -1, 0, kUp, 11, 11},     // one cell up
+      {3, 10, 10, 1, 0, kDown, 11, 11},    // one cell down
+      {3, 10, 10, 0, -1, kLeft, 11, 11},   // one cell left
+      {3, 10, 10, -1, 1, 0, 10, 12},       // diagonal: equal excess, the pointer stays
+      {3, 10, 10, 1, -2, kLeft, 11, 11},   // two left, one down: Left by 1 against 0
+      {3, 10, 10, 0, 0, 0, 11, 11},        // at the centre
+      {3, 10, 10, 0, 9, kRight, 11, 11},   // a long move still gives one key
+      {3, 8, 10, 0, 2, 0, 11, 13},         // inside a dead zone of 3 columns
+      {3, 8, 10, 0, 3, kRight, 11, 11},    // just at its edge: excess 0 against -1
+      {3, 8, 10, 1, 3, 0, 12, 14},         // excesses 0 and 0
+      {1, 10, 10, -2, 1, kRight, 11, 11},  // mode 1 takes the horizontal axis only
+      {1, 10, 10, 3, 0, 0, 14, 11},        // ... and ignores vertical motion
+      {1, 11, 10, 2, 0, 0, 11, 11},        // dead zone 0: no key, but the pointer is centred
+      {2, 10, 10, 1, 3, kDown, 11, 11},    // mode 2 takes the vertical axis only
+      {2, 10, 10, 0, -3, 0, 11, 8},        // ... and ignores horizontal motion
+      {0, 10, 10, 0, 5, 0, 11, 16},        // mode 0: motion ignored
+      {4, 10, 10, 0, 5, 0, 11, 16},        // an unknown mode: motion ignored
   };
   for (const Case& c : cases) {
     Session s;
     s.Prepare(c.mode, c.sensH, c.sensV);
     s.sm.mouseMove(c.rows, c.cols);
-    s.Get(kSelectorKeys);
+    s.Get(kEditorClickKeys);
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " sens " << c.sensH << "," << c.sensV
                                       << " moved " << c.rows << "," << c.cols);
-    EXPECT_EQ(s.key, 0);
-    EXPECT_EQ(s.scan, c.scan);
+    EXPECT_EQ(s.key, c.scan != 0 ? pc::ExtendedKey(c.scan) : pc::KeyStroke{});
     EXPECT_EQ(s.driver.row(), c.rowAfter);
     EXPECT_EQ(s.driver.column(), c.colAfter);
   }
@@ -102,11 +104,11 @@ TEST(GetInput, MotionOnlyWithMousePresentExactlyMinusOne) {
   Session s;
   s.Prepare(3, 10, 10);
   s.sm.mouseMove(0, 2).click(1);
-  s.Get(kSelectorKeys, 1);
-  EXPECT_EQ(s.scan, 0);
+  s.Get(kEditorClickKeys, 1);
+  EXPECT_TRUE(s.key.none());
   EXPECT_EQ(s.driver.column(), 13);
-  s.Get(kSelectorKeys, 1);  // clicks still count
-  EXPECT_EQ(s.key, 32);
+  s.Get(kEditorClickKeys, 1);  // clicks still count
+  EXPECT_EQ(s.key, pc::OrdinaryKey(kSpace));
 }
 
 enum class Click {
@@ -151,27 +153,27 @@ TEST(GetInput, ClicksBecomeKeysThroughTheClickText) {
   struct Case {
     std::string_view clickKeys;
     Click click;
-    int16_t key, scan;
+    pc::KeyStroke key;
   };
   const Case cases[] = {
-      {kSelectorKeys, Click::Left, 13, 0},
-      {kSelectorKeys, Click::Right, 32, 0},
-      {kSelectorKeys, Click::BothAtOnce, 27, 0},
-      {kSelectorKeys, Click::LeftThenRightInTick, 27, 0},
-      {kSelectorKeys, Click::RightThenLeftInTick, 27, 0},
-      {kSelectorKeys, Click::LeftThenRightLater, 13, 0},
-      {kSavePromptKeys, Click::Left, 'Y', 0},
-      {kSavePromptKeys, Click::Right, 'N', 0},
-      {kSavePromptKeys, Click::LeftThenRightInTick, 0, 0},
-      {"", Click::Left, 0, 0},
-      {"/", Click::Left, 0, 0},
-      {"/ABC/x", Click::Left, 0, 0},
-      {"/ABC/x", Click::Right, 'x', 0},
-      {"//x", Click::Left, 0, 0},
-      {"/AB/", Click::Left, 0, 'B'},
-      {"/\0H/\0P"sv, Click::Right, 0, 80},
-      {"|a|/b", Click::Left, 'a', 0},
-      {"|a|/b", Click::Right, 0, 'b'},
+      {kEditorClickKeys, Click::Left, pc::OrdinaryKey(kEnter)},
+      {kEditorClickKeys, Click::Right, pc::OrdinaryKey(kSpace)},
+      {kEditorClickKeys, Click::BothAtOnce, pc::OrdinaryKey(kEsc)},
+      {kEditorClickKeys, Click::LeftThenRightInTick, pc::OrdinaryKey(kEsc)},
+      {kEditorClickKeys, Click::RightThenLeftInTick, pc::OrdinaryKey(kEsc)},
+      {kEditorClickKeys, Click::LeftThenRightLater, pc::OrdinaryKey(kEnter)},
+      {kSavePromptKeys, Click::Left, pc::OrdinaryKey('Y')},
+      {kSavePromptKeys, Click::Right, pc::OrdinaryKey('N')},
+      {kSavePromptKeys, Click::LeftThenRightInTick, {}},
+      {"", Click::Left, {}},
+      {"/", Click::Left, {}},
+      {"/ABC/x", Click::Left, {}},
+      {"/ABC/x", Click::Right, pc::OrdinaryKey('x')},
+      {"//x", Click::Left, {}},
+      {"/AB/", Click::Left, pc::ExtendedKey('B')},
+      {"/\0H/\0P"sv, Click::Right, pc::ExtendedKey(kDown)},
+      {"|a|/b", Click::Left, pc::OrdinaryKey('a')},
+      {"|a|/b", Click::Right, pc::ExtendedKey('b')},
   };
   for (const Case& c : cases) {
     Session s;
@@ -181,7 +183,6 @@ TEST(GetInput, ClicksBecomeKeysThroughTheClickText) {
                  << "click text \"" << c.clickKeys << "\" (length " << c.clickKeys.size()
                  << "), click " << static_cast<int>(c.click));
     EXPECT_EQ(s.key, c.key);
-    EXPECT_EQ(s.scan, c.scan);
   }
 }
 
@@ -189,8 +190,7 @@ TEST(GetInput, EmptyClickTextDoesNotWaitForASecondButton) {
   Session s;
   Script(s.sm, Click::LeftThenRightInTick);
   s.Get("");
-  EXPECT_EQ(s.key, 0);
-  EXPECT_EQ(s.scan, 0);
+  EXPECT_TRUE(s.key.none());
   EXPECT_EQ(s.sm.ticks(), 0u);
   EXPECT_EQ(s.sm.stepsLeft(), 1u);  // the second release was never waited for
 }
@@ -199,19 +199,17 @@ TEST(GetInput, KeystrokeWinsAndTheClickOfThatPollIsLost) {
   Session s;
   s.Prepare(3, 10, 10);
   s.sm.step([](pc::Machine& m) {
-    m.keyboard.push(pc::ExtendedKey(81));
+    m.keyboard.push(pc::ExtendedKey(pc::scan::kPgDn));
     m.mouse.press(0);
     m.mouse.release(0);
     m.mouse.moveByCells(0, 3);
   });
   s.sm.pause(0);
-  s.Get(kSelectorKeys);
-  EXPECT_EQ(s.key, 0);
-  EXPECT_EQ(s.scan, 81);
+  s.Get(kEditorClickKeys);
+  EXPECT_EQ(s.key, pc::ExtendedKey(pc::scan::kPgDn));
   EXPECT_EQ(s.driver.column(), 14);  // motion is left for later
-  s.Get(kSelectorKeys);
-  EXPECT_EQ(s.key, 0);  // the click does not come back
-  EXPECT_EQ(s.scan, 77);
+  s.Get(kEditorClickKeys);
+  EXPECT_EQ(s.key, pc::ExtendedKey(kRight));  // the click does not come back
 }
 
 TEST(GetInput, ClickWinsOverMotionAndLeavesThePointer) {
@@ -222,9 +220,8 @@ TEST(GetInput, ClickWinsOverMotionAndLeavesThePointer) {
     m.mouse.press(0);
     m.mouse.release(0);
   });
-  s.Get(kSelectorKeys);
-  EXPECT_EQ(s.key, 13);
-  EXPECT_EQ(s.scan, 0);
+  s.Get(kEditorClickKeys);
+  EXPECT_EQ(s.key, pc::OrdinaryKey(kEnter));
   EXPECT_EQ(s.driver.column(), 13);
 }
 
@@ -233,10 +230,9 @@ TEST(GetInput, WithoutMouseOnlyKeystrokesAndTheDriverIsNeverAsked) {
   s.motion = {-1, 10, 10};  // not a preparing call without a mouse
   s.sm.click(0).mouseMove(0, 4).key('k');
   const auto requestsBefore = s.driver.requests();
-  for (int16_t expected : {int16_t{0}, int16_t{0}, int16_t{'k'}}) {
-    s.Get(kSelectorKeys, 0);
+  for (pc::KeyStroke expected : {pc::KeyStroke{}, pc::KeyStroke{}, pc::OrdinaryKey('k')}) {
+    s.Get(kEditorClickKeys, 0);
     EXPECT_EQ(s.key, expected);
-    EXPECT_EQ(s.scan, 0);
   }
   EXPECT_EQ(s.driver.requests(), requestsBefore);
 }
@@ -244,9 +240,8 @@ TEST(GetInput, WithoutMouseOnlyKeystrokesAndTheDriverIsNeverAsked) {
 TEST(GetInput, NothingPendingReportsNothing) {
   Session s;
   s.sm.pause(1);
-  s.Get(kSelectorKeys);
-  EXPECT_EQ(s.key, 0);
-  EXPECT_EQ(s.scan, 0);
+  s.Get(kEditorClickKeys);
+  EXPECT_TRUE(s.key.none());
 }
 
 }  // namespace

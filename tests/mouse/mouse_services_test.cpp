@@ -171,21 +171,23 @@ TEST_F(MouseServicesTest, ReleaseCountsRestartAfterEachRequest) {
 
 TEST_F(MouseServicesTest, PollReadsOneKeystroke) {
   struct Case {
-    pc::KeyStroke stroke;
-    int16_t key, scan;
+    pc::KeyStroke stroke, key;
   };
   const Case cases[] = {
-      {pc::ExtendedKey(72), 0, 72},   {pc::OrdinaryKey('a'), 'a', 0},
-      {pc::OrdinaryKey(27), 27, 0},   {pc::KeyStroke{'a', 30}, 'a', 0},  // with the BIOS scan code
-      {pc::OrdinaryKey(255), 255, 0}, {pc::ExtendedKey(119), 0, 119}};
+      {pc::ExtendedKey(pc::scan::kUp), pc::ExtendedKey(pc::scan::kUp)},
+      {pc::OrdinaryKey('a'), pc::OrdinaryKey('a')},
+      {pc::OrdinaryKey(pc::key::kEsc), pc::OrdinaryKey(pc::key::kEsc)},
+      {pc::KeyStroke{'a', pc::scan::kAltA}, pc::OrdinaryKey('a')},  // with the BIOS scan code
+      {pc::OrdinaryKey(255), pc::OrdinaryKey(255)},
+      {pc::ExtendedKey(pc::scan::kCtrlHome), pc::ExtendedKey(pc::scan::kCtrlHome)}};
   for (const Case& c : cases) {
     sm.machine.keyboard.push(c.stroke);
-    int16_t key = -5, scan = -5, left = -5, right = -5;
-    mouse.PollKeyOrClick(-1, key, scan, left, right);
+    pc::KeyStroke key{5, 5};
+    int16_t left = -5, right = -5;
+    mouse.PollKeyOrClick(-1, key, left, right);
     SCOPED_TRACE(::testing::Message()
                  << "stroke ch " << int{c.stroke.ch} << " scan " << int{c.stroke.scan});
     EXPECT_EQ(key, c.key);
-    EXPECT_EQ(scan, c.scan);
     EXPECT_EQ(left, 0);
     EXPECT_EQ(right, 0);
   }
@@ -197,35 +199,36 @@ TEST_F(MouseServicesTest, PollReportsKeyAndReleasesOfTheSameMoment) {
     m.mouse.press(1);
     m.mouse.release(1);
   });
-  int16_t key = 0, scan = 0, left = 0, right = 0;
-  mouse.PollKeyOrClick(-1, key, scan, left, right);
-  EXPECT_EQ(key, 'x');
-  EXPECT_EQ(scan, 0);
+  pc::KeyStroke key;
+  int16_t left = 0, right = 0;
+  mouse.PollKeyOrClick(-1, key, left, right);
+  EXPECT_EQ(key, pc::OrdinaryKey('x'));
   EXPECT_EQ(left, 0);
   EXPECT_EQ(right, 1);
 }
 
 TEST_F(MouseServicesTest, PollWithoutMouseNeverAsksTheDriver) {
-  sm.click(0).click(1).extended(80);
+  sm.click(0).click(1).extended(pc::scan::kDown);
   const auto requestsBefore = driver.requests();
-  int16_t key = 0, scan = 0, left = 0, right = 0;
-  mouse.PollKeyOrClick(0, key, scan, left, right);
+  pc::KeyStroke key;
+  int16_t left = 0, right = 0;
+  mouse.PollKeyOrClick(0, key, left, right);
   EXPECT_EQ(left, 0);
   EXPECT_EQ(right, 0);
-  mouse.PollKeyOrClick(0, key, scan, left, right);
+  mouse.PollKeyOrClick(0, key, left, right);
   EXPECT_EQ(right, 0);
-  mouse.PollKeyOrClick(0, key, scan, left, right);
-  EXPECT_EQ(scan, 80);
+  mouse.PollKeyOrClick(0, key, left, right);
+  EXPECT_EQ(key, pc::ExtendedKey(pc::scan::kDown));
   EXPECT_EQ(driver.requests(), requestsBefore);
   EXPECT_EQ(driver.releaseCount(0), 1);  // still waiting in the driver
 }
 
 TEST_F(MouseServicesTest, WaitKeyOrClickPollsUntilSomethingCame) {
   sm.pause(1).pause(1).click(1).key('z');
-  int16_t key = -1, scan = -1, left = -1, right = -1;
-  mouse.WaitKeyOrClick(-1, key, scan, left, right);
-  EXPECT_EQ(key, 0);
-  EXPECT_EQ(scan, 0);
+  pc::KeyStroke key{1, 1};
+  int16_t left = -1, right = -1;
+  mouse.WaitKeyOrClick(-1, key, left, right);
+  EXPECT_TRUE(key.none());
   EXPECT_EQ(left, 0);
   EXPECT_EQ(right, 1);
   EXPECT_EQ(sm.stepsLeft(), 1u);

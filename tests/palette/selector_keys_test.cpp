@@ -107,10 +107,10 @@ TEST(PaletteSelectorKeys, Entry6ShowsItsValueAtRow11) {
 
 TEST(PaletteSelectorKeys, UnboundKeysSoundThreeTonesAndChangeNothing) {
   const pc::KeyStroke unbound[] = {
-      kInsert,               // scan code 82 is R's character code, yet not R
-      pc::ExtendedKey(59),   // F1
-      pc::ExtendedKey(119),  // Ctrl+Home
-      pc::OrdinaryKey(13),   // Enter
+      kInsert,  // scan code 82 is R's character code, yet not R
+      pc::ExtendedKey(pc::scan::kF1),
+      pc::ExtendedKey(pc::scan::kCtrlHome),
+      pc::OrdinaryKey(pc::key::kEnter),
       Key('x'),
       Key(' '),
       Key('P'),
@@ -148,7 +148,7 @@ TEST(PaletteSelectorKeys, DisplaysWithoutPaletteRegistersReturnAtOnce) {
     p.state.currentPalette = start;
     sm.machine.video.cells.fill(kCallerCell);
     const pc::Video videoBefore = sm.machine.video;
-    sm.key(27).extended(77).key(27);
+    sm.key(pc::key::kEsc).extended(pc::scan::kRight).key(pc::key::kEsc);
     PaletteSelector(p, p.state.currentPalette, p.state.defaultPalette);
     EXPECT_EQ(sm.idleCalls(), 0) << "the keyboard was polled";
     EXPECT_EQ(sm.stepsLeft(), 3u);

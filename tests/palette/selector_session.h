@@ -16,6 +16,7 @@
 #include "core/program.h"
 #include "palette/palette_selector.h"
 #include "pc/attributes.h"
+#include "pc/keys.h"
 #include "pc/scripted_machine.h"
 #include "screen/devices.h"
 
@@ -24,18 +25,18 @@ namespace zz::palette::testing {
 // What the caller left on the screen; it must survive wherever the selector draws nothing.
 inline constexpr pc::Cell kCallerCell{'~', 0x5A};
 
-inline const pc::KeyStroke kUp = pc::ExtendedKey(72);
-inline const pc::KeyStroke kDown = pc::ExtendedKey(80);
-inline const pc::KeyStroke kLeft = pc::ExtendedKey(75);
-inline const pc::KeyStroke kRight = pc::ExtendedKey(77);
-inline const pc::KeyStroke kHome = pc::ExtendedKey(71);
-inline const pc::KeyStroke kEnd = pc::ExtendedKey(79);
-inline const pc::KeyStroke kPgUp = pc::ExtendedKey(73);
-inline const pc::KeyStroke kPgDn = pc::ExtendedKey(81);
-inline const pc::KeyStroke kInsert = pc::ExtendedKey(82);
-inline const pc::KeyStroke kCtrlR = pc::OrdinaryKey(18);
-inline const pc::KeyStroke kCtrlD = pc::OrdinaryKey(4);
-inline const pc::KeyStroke kEsc = pc::OrdinaryKey(27);
+inline constexpr pc::KeyStroke kUp = pc::ExtendedKey(pc::scan::kUp);
+inline constexpr pc::KeyStroke kDown = pc::ExtendedKey(pc::scan::kDown);
+inline constexpr pc::KeyStroke kLeft = pc::ExtendedKey(pc::scan::kLeft);
+inline constexpr pc::KeyStroke kRight = pc::ExtendedKey(pc::scan::kRight);
+inline constexpr pc::KeyStroke kHome = pc::ExtendedKey(pc::scan::kHome);
+inline constexpr pc::KeyStroke kEnd = pc::ExtendedKey(pc::scan::kEnd);
+inline constexpr pc::KeyStroke kPgUp = pc::ExtendedKey(pc::scan::kPgUp);
+inline constexpr pc::KeyStroke kPgDn = pc::ExtendedKey(pc::scan::kPgDn);
+inline constexpr pc::KeyStroke kInsert = pc::ExtendedKey(pc::scan::kInsert);
+inline constexpr pc::KeyStroke kCtrlR = pc::OrdinaryKey(pc::key::kCtrlR);
+inline constexpr pc::KeyStroke kCtrlD = pc::OrdinaryKey(pc::key::kCtrlD);
+inline constexpr pc::KeyStroke kEsc = pc::OrdinaryKey(pc::key::kEsc);
 inline pc::KeyStroke Key(char c) {
   return pc::OrdinaryKey(static_cast<std::uint8_t>(c));
 }

@@ -10,12 +10,12 @@ namespace {
 
 TEST(ScriptedMachine, GivesOneStepPerIdleThenEnds) {
   ScriptedMachine sm;
-  sm.keys("AB").extended(72);
+  sm.keys("AB").extended(scan::kUp);
   EXPECT_EQ(sm.stepsLeft(), 3u);
   EXPECT_EQ(sm.machine.readKeyNoWait(), OrdinaryKey('A'));
   EXPECT_EQ(sm.stepsLeft(), 2u);
   EXPECT_EQ(sm.machine.readKeyNoWait(), OrdinaryKey('B'));
-  EXPECT_EQ(sm.machine.readKeyNoWait(), ExtendedKey(72));
+  EXPECT_EQ(sm.machine.readKeyNoWait(), ExtendedKey(scan::kUp));
   EXPECT_EQ(sm.idleCalls(), 3);
   EXPECT_THROW(sm.machine.readKeyNoWait(), ScriptedMachine::ScriptEnded);
 }

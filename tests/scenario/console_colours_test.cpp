@@ -9,7 +9,7 @@
 
 #include "e2e/screens.h"
 #include "flow/run.h"
-#include "pc/scan_codes.h"
+#include "pc/keys.h"
 #include "pc/scripted_machine.h"
 #include "support/linux_console.h"
 #include "support/seen_screen.h"
@@ -26,7 +26,8 @@ using terminal::OutputRules;
 using testing::EmulatedTerminal;
 using testing::LinuxConsole;
 
-constexpr std::uint8_t kEsc = 27;
+using pc::key::kEnter;
+using pc::key::kEsc;
 
 // The facts of the Linux console with its terminfo entry, and of xterm with its entry
 // that reported its own colours: both set their sixteen colours from the registers.
@@ -108,11 +109,11 @@ TEST_F(ConsoleColours, EveryScreenShowsTheColoursXtermShows) {
   stop("the main menu", MenuOnItem1);
   sm.extended(pc::scan::kDown);
   stop("the main menu, the highlight on item 2", MenuOnItem2);
-  sm.extended(pc::scan::kUp).key('\r');
+  sm.extended(pc::scan::kUp).key(kEnter);
   stop("the colour selector", e2e::ShowsColourSelector);
   sm.extended(pc::scan::kRight).extended(pc::scan::kDown).extended(pc::scan::kDown);
   stop("the colour selector, the cursor moved", e2e::ShowsColourSelector);
-  sm.key('\r').extended(pc::scan::kDown);
+  sm.key(kEnter).extended(pc::scan::kDown);
   stop("the colour selector, the next element", e2e::ShowsColourSelector);
   sm.key('p');
   stop("the palette selector", e2e::ShowsPaletteSelector);

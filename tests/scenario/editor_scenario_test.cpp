@@ -22,11 +22,12 @@ using testing::kWholeScreen;
 using testing::ShowsPicture;
 using testing::TempDir;
 
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kUp = 72;
-constexpr std::uint8_t kLeft = 75;
-constexpr std::uint8_t kRight = 77;
-constexpr std::uint8_t kDown = 80;
+using pc::key::kEnter;
+using pc::key::kEsc;
+using pc::scan::kDown;
+using pc::scan::kLeft;
+using pc::scan::kRight;
+using pc::scan::kUp;
 
 struct Snapshot {
   pc::CellMemory cells;
@@ -122,10 +123,10 @@ bool AllGrey(const pc::CellMemory& cells) {
 }
 
 TEST_F(EditorScenario, TypicalRoadSavesTheEditedColours) {
-  sm.key('3').key('\r');                          // configuration 3, "Your Color Choices"
-  sm.extended(kRight).extended(kDown).key('\r');  // element 1 becomes 12 on 9
-  sm.extended(kLeft).extended(kUp);               // element 2 moves to 14 on 7 ...
-  sm.key(kEsc).key('Y').key('Q');                 // ... and is saved as the candidate
+  sm.key('3').key(kEnter);                          // configuration 3, "Your Color Choices"
+  sm.extended(kRight).extended(kDown).key(kEnter);  // element 1 becomes 12 on 9
+  sm.extended(kLeft).extended(kUp);                 // element 2 moves to 14 on 7 ...
+  sm.key(kEsc).key('Y').key('Q');                   // ... and is saved as the candidate
   EXPECT_EQ(run(), 0);
   std::string expected = SavedDefaultWithFirstLine("BACKGROUND_COLOR         12,9");
   expected.replace(expected.find("WINDOW_COLOR             15,8"), 29,
@@ -140,7 +141,7 @@ TEST_F(EditorScenario, OopsBringsTheSelectorBackExactly) {
   // A palette of its own, so the selector's registers differ from the prompt's.
   dir.write("QZ0.CFG", "COLOR_PALETTE 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\r\n");
   Snapshot before{}, after{}, prompt{};
-  sm.key('\r').key('\r').extended(kRight).extended(kRight).extended(kDown);
+  sm.key(kEnter).key(kEnter).extended(kRight).extended(kRight).extended(kDown);
   snapshot(before);
   sm.key(kEsc);
   snapshot(prompt);
@@ -171,7 +172,7 @@ TEST_F(EditorScenario, SaveIntoReadOnlyFileTellsWhyAndCanBeRetried) {
   const auto path = (dir / "QZ0.CFG").string();
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   Snapshot failed{};
-  sm.key('\r').key(kEsc).key('y');
+  sm.key(kEnter).key(kEsc).key('y');
   snapshot(failed);
   sm.step([&path](pc::Machine& machine) {
     ASSERT_EQ(chmod(path.c_str(), 0644), 0);
@@ -194,7 +195,7 @@ TEST_F(EditorScenario, ReadOnlyFileStaysByteIdenticalWhenTheUserGivesUp) {
   const std::string old = "WINDOW_COLOR 1,2\r\n";
   dir.write("QZ0.CFG", old);
   ASSERT_EQ(chmod((dir / "QZ0.CFG").c_str(), 0444), 0);
-  sm.key('\r').extended(kRight).key(kEsc).key('Y').key('Y').key('N').key('Q');
+  sm.key(kEnter).extended(kRight).key(kEsc).key('Y').key('Y').key('N').key('Q');
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(dir.read("QZ0.CFG"), old);
   EXPECT_EQ(dir.listing(), "QZ0.CFG ");
@@ -202,7 +203,7 @@ TEST_F(EditorScenario, ReadOnlyFileStaysByteIdenticalWhenTheUserGivesUp) {
 
 TEST_F(EditorScenario, GalleryEnterEditsTheChosenSchemeInTheDefaultPalette) {
   dir.write("QZ0.CFG", "COLOR_PALETTE 9\r\n");
-  sm.key('P').key(' ').key(' ').key('\r').key(kEsc).key('Y').key('Q');
+  sm.key('P').key(' ').key(' ').key(kEnter).key(kEsc).key('Y').key('Q');
   EXPECT_EQ(run(), 0);
   std::string expected;
   const ColourScheme& chosen = BuiltInGallery()[2].scheme;
@@ -212,8 +213,8 @@ TEST_F(EditorScenario, GalleryEnterEditsTheChosenSchemeInTheDefaultPalette) {
 }
 
 TEST_F(EditorScenario, GalleryEscapeGivesBackTheLoadedColours) {
-  sm.key('\r').extended(kRight).key(kEsc).key('N');  // edited, not saved
-  sm.key('P').key(' ').key(kEsc);                    // the gallery, left without choosing
+  sm.key(kEnter).extended(kRight).key(kEsc).key('N');  // edited, not saved
+  sm.key('P').key(' ').key(kEsc);                      // the gallery, left without choosing
   sm.key('Q');
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(program.state.currentScheme, program.state.loadedScheme);

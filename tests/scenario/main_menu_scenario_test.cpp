@@ -27,7 +27,9 @@ using testing::ShowsPicture;
 using testing::TempDir;
 using testing::TextAt;
 
-constexpr std::uint8_t kDown = 80;
+using pc::key::kEnter;
+using pc::key::kEsc;
+using pc::scan::kDown;
 
 class MainMenuScenario : public ::testing::Test {
  protected:
@@ -152,7 +154,7 @@ TEST_F(MainMenuScenario, DigitMergesTheNewFileOverTheColoursHeld) {
 
 TEST_F(MainMenuScenario, QuitKeysFromEveryItem) {
   for (int item = 1; item <= 3; ++item) {
-    for (std::uint8_t key : {std::uint8_t{'Q'}, std::uint8_t{'q'}, std::uint8_t{27}}) {
+    for (std::uint8_t key : {std::uint8_t{'Q'}, std::uint8_t{'q'}, kEsc}) {
       SCOPED_TRACE(::testing::Message() << "item " << item << " key " << int{key});
       TempDir d;
       pc::ScriptedMachine machine;
@@ -182,7 +184,7 @@ TEST_F(MainMenuScenario, EnterActsOnTheHighlightedItem) {
     pc::ScriptedMachine machine;
     Program p(machine.machine, d.str());
     for (int i = 0; i < c.downs; ++i) machine.extended(kDown);
-    machine.key('\r');
+    machine.key(kEnter);
     StartUp(p);
     EXPECT_EQ(RunScreen(p, Screen::kMainMenu), c.next) << c.downs << " downs";
   }
@@ -265,9 +267,9 @@ TEST_F(MainMenuScenario, LoadProblemGoesOnceTheFileIsSaved) {
   auto row17 = [this](std::string& into) {
     sm.step([&into](pc::Machine& machine) { into = TextAt(machine, 17, 1, 80); });
   };
-  sm.key('\r').key(27).key('N');  // the selector, its save prompt, no save
+  sm.key(kEnter).key(kEsc).key('N');  // the selector, its save prompt, no save
   row17(afterNo);
-  sm.key('\r').key(27).key('Y');  // and again, saved this time
+  sm.key(kEnter).key(kEsc).key('Y');  // and again, saved this time
   row17(afterYes);
   EXPECT_FALSE(run());
   EXPECT_EQ(afterNo, CentredRow("QZ0.CFG could not be read: a line is too long"))

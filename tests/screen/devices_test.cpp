@@ -136,7 +136,7 @@ TEST(SetKeyRate, SetsTypematicCodesOrIgnores) {
 TEST(ClearKeyboardBuffer, DiscardsTypedAheadKeys) {
   pc::ScriptedMachine sm;
   sm.machine.keyboard.push(pc::OrdinaryKey('a'));
-  sm.machine.keyboard.push(pc::ExtendedKey(72));
+  sm.machine.keyboard.push(pc::ExtendedKey(pc::scan::kUp));
   ClearKeyboardBuffer(sm.machine);
   EXPECT_TRUE(sm.machine.keyboard.empty());
 }

@@ -95,8 +95,7 @@ TEST(ColourPatch, ElementReadoutReplacesALongerName) {
 
 TEST(ColourPatch, CursorKeys) {
   constexpr std::int16_t kMouse = -1, kKeyboard = 0;
-  constexpr std::int16_t kLeft = 75, kRight = 77, kUp = 72, kDown = 80, kHome = 71, kEnd = 79,
-                         kPgUp = 73, kPgDn = 81, kCtrlHome = 119, kCtrlEnd = 117;
+  using namespace pc::scan;
   using enum CursorMove;
   struct Case {
     std::int16_t scan, mouse, f, b;

@@ -25,7 +25,11 @@ using testing::PatchScreen;
 using testing::Session;
 using zz::testing::ShowsPicture;
 
-constexpr std::uint8_t kLeft = 75, kRight = 77, kUp = 72, kDown = 80, kEnd = 79;
+using pc::scan::kDown;
+using pc::scan::kEnd;
+using pc::scan::kLeft;
+using pc::scan::kRight;
+using pc::scan::kUp;
 
 core::ColourElement Colours(int fg, int bg) {
   return {static_cast<std::int16_t>(fg), static_cast<std::int16_t>(bg)};

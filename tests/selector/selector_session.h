@@ -59,9 +59,9 @@ class Session {
   core::Program p;
 };
 
-inline constexpr std::uint8_t kEsc = 27;
-inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::uint8_t kSpace = 32;
+using pc::key::kEnter;
+using pc::key::kEsc;
+using pc::key::kSpace;
 
 inline pc::Cell& CellOf(pc::CellMemory& cells, int row, int column) {
   return cells.at(static_cast<std::size_t>(pc::CellIndex(row, column)));

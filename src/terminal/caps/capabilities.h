@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pc/displays.h"
-#include "pc/keyboard.h"
+#include "pc/keys.h"
 #include "terminal/output/colour.h"
 #include "terminal/output/output_rules.h"
 

@@ -75,7 +75,7 @@ void ReadEmulator(TerminalFacts& facts) {
 }
 
 void ReadKeys(TerminalFacts& facts) {
-  using K = ExtendedKey;
+  using K = ModifiableKey;
   constexpr Modifiers kNone{};
   constexpr Modifiers kCtrl{false, false, true};
   const std::array<std::pair<const char*, pc::KeyStroke>, 29> kNames = {{
@@ -107,7 +107,7 @@ void ReadKeys(TerminalFacts& facts) {
       {"kRIT5", ScanCodeOf(K::kRight, kCtrl)},
       {"kPRV5", ScanCodeOf(K::kPageUp, kCtrl)},
       {"kNXT5", ScanCodeOf(K::kPageDown, kCtrl)},
-      {"kcbt", pc::ExtendedKey(15)},
+      {"kcbt", pc::ExtendedKey(pc::scan::kShiftTab)},
   }};
   for (const auto& [name, key] : kNames) {
     const char* sequence = StringCapability(name);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "pc/keys.h"
 #include "terminal/caps/terminal_query.h"
 #include "terminal/output/palette_codes.h"
 #include "terminal/tty/console_devices.h"
@@ -19,9 +20,9 @@ namespace zz::terminal {
 
 namespace {
 
-constexpr std::uint8_t kCtrlC = 3;
-constexpr std::uint8_t kCtrlZ = 26;
-constexpr std::uint8_t kEsc = 27;
+using pc::key::kCtrlC;
+using pc::key::kCtrlZ;
+using pc::key::kEsc;
 // How many times a poll returns at once, after the last input, while the mouse driver
 // holds what the program has not read; a program that never asks the driver is then
 // waited for as usual.

@@ -7,9 +7,10 @@ namespace zz::terminal {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
+// The byte that begins every sequence; alone, it is the Esc key.
+constexpr std::uint8_t kEscapeByte = 0x1B;
 constexpr std::uint8_t kBel = 0x07;
-constexpr pc::KeyStroke kEscKey{27, 0};
+constexpr pc::KeyStroke kEscKey = pc::OrdinaryKey(pc::key::kEsc);
 
 // The C1 controls that begin something (as 8-bit bytes or code points).
 constexpr char32_t kC1Dcs = 0x90;
@@ -220,7 +221,7 @@ void InputDecoder::step(std::uint8_t byte, std::vector<InputEvent>& out) {
 }
 
 void InputDecoder::stepGround(std::uint8_t byte, std::vector<InputEvent>& out) {
-  if (byte == kEsc) {
+  if (byte == kEscapeByte) {
     state_ = State::kEsc;
   } else if (byte < 0x80) {
     AddKey(KeyOfByte(byte), out);
@@ -278,7 +279,7 @@ void InputDecoder::stepString(std::uint8_t byte) {
   }
   if ((osc_ && byte == kBel) || byte == kC1St) {
     state_ = State::kGround;
-  } else if (byte == kEsc) {
+  } else if (byte == kEscapeByte) {
     state_ = State::kStringEsc;
   } else if (const int length = Utf8Length(byte); length > 0) {
     bodyUtf8Missing_ = length - 1;
@@ -294,7 +295,7 @@ void InputDecoder::stepString(std::uint8_t byte) {
 void InputDecoder::stepStringEsc(std::uint8_t byte) {
   if (byte == '\\') {
     state_ = State::kGround;
-  } else if (byte == kEsc) {
+  } else if (byte == kEscapeByte) {
     state_ = State::kEsc;
   } else if (byte == '[' || byte == 'O') {
     beginSequence(byte == '[' ? ControlSequence::Kind::kCsi : ControlSequence::Kind::kSs3, false);

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/keyboard.h"
+#include "pc/keys.h"
 #include "terminal/input/control_sequence.h"
 #include "terminal/input/input_event.h"
 

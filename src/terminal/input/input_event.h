@@ -3,7 +3,7 @@
 // or a mouse report.
 #include <cstdint>
 
-#include "pc/keyboard.h"
+#include "pc/keys.h"
 
 namespace zz::terminal {
 

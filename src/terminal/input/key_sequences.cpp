@@ -7,35 +7,38 @@ namespace zz::terminal {
 
 namespace {
 
+namespace scan = pc::scan;
+
 // The BIOS scan codes of a key: alone (and with Shift where Shift has no code of its own),
 // with Shift, with Ctrl, with Alt.
 struct ScanCodes {
   std::uint8_t plain, shift, ctrl, alt;
 };
 
+// In the order of ModifiableKey.
 constexpr std::array<ScanCodes, 22> kScanCodes = {{
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {75, 75, 115, 155},    // Left
-    {77, 77, 116, 157},    // Right
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {73, 73, 132, 153},    // PgUp
-    {81, 81, 118, 161},    // PgDn
-    {82, 82, 146, 162},    // Insert
-    {83, 83, 147, 163},    // Delete
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
+    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
+    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
+    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
+    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
+    {scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
+    {scan::kPgDn, scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn},
+    {scan::kInsert, scan::kInsert, scan::kCtrlInsert, scan::kAltInsert},
+    {scan::kDelete, scan::kDelete, scan::kCtrlDelete, scan::kAltDelete},
+    {scan::kF1, scan::kShiftF1, scan::kCtrlF1, scan::kAltF1},
+    {scan::kF2, scan::kShiftF2, scan::kCtrlF2, scan::kAltF2},
+    {scan::kF3, scan::kShiftF3, scan::kCtrlF3, scan::kAltF3},
+    {scan::kF4, scan::kShiftF4, scan::kCtrlF4, scan::kAltF4},
+    {scan::kF5, scan::kShiftF5, scan::kCtrlF5, scan::kAltF5},
+    {scan::kF6, scan::kShiftF6, scan::kCtrlF6, scan::kAltF6},
+    {scan::kF7, scan::kShiftF7, scan::kCtrlF7, scan::kAltF7},
+    {scan::kF8, scan::kShiftF8, scan::kCtrlF8, scan::kAltF8},
+    {scan::kF9, scan::kShiftF9, scan::kCtrlF9, scan::kAltF9},
+    {scan::kF10, scan::kShiftF10, scan::kCtrlF10, scan::kAltF10},
+    {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
+    {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
 }};
 
 constexpr Modifiers kShift{true, false, false};
@@ -49,8 +52,8 @@ int Parameter(std::span<const int> parameters, std::size_t i, int missing) {
 // The key of the number in CSI number ~ (and rxvt's ^ $ @ forms), as xterm, VTE, rxvt,
 // screen, tmux and the Linux console number them. rxvt sends Shift+F3 to Shift+F10 as 25
 // to 34; 23 and 24 count as F11 and F12.
-std::optional<ExtendedKey> TildeKey(int number, Modifiers& modifiers) {
-  using K = ExtendedKey;
+std::optional<ModifiableKey> TildeKey(int number, Modifiers& modifiers) {
+  using K = ModifiableKey;
   switch (number) {
     case 1:
     case 7:
@@ -97,15 +100,15 @@ std::optional<ExtendedKey> TildeKey(int number, Modifiers& modifiers) {
   for (std::size_t i = 0; i < kRxvtShifted.size(); ++i) {
     if (kRxvtShifted[i] == number) {
       modifiers.shift = true;
-      return static_cast<ExtendedKey>(static_cast<int>(K::kF3) + static_cast<int>(i));
+      return static_cast<ModifiableKey>(static_cast<int>(K::kF3) + static_cast<int>(i));
     }
   }
   return std::nullopt;
 }
 
 // The keys of a final letter: cursor keys, Home and End, F1 to F4.
-std::optional<ExtendedKey> LetterKey(char final) {
-  using K = ExtendedKey;
+std::optional<ModifiableKey> LetterKey(char final) {
+  using K = ModifiableKey;
   switch (final) {
     case 'A':
       return K::kUp;
@@ -133,7 +136,7 @@ std::optional<ExtendedKey> LetterKey(char final) {
 }
 
 // rxvt's cursor keys with a modifier: lower-case finals, Shift after CSI, Ctrl after SS3.
-std::optional<ExtendedKey> RxvtArrow(char final) {
+std::optional<ModifiableKey> RxvtArrow(char final) {
   if (final < 'a' || final > 'd') return std::nullopt;
   return LetterKey(static_cast<char>(final - 'a' + 'A'));
 }
@@ -144,6 +147,9 @@ Modifiers LetterModifiers(std::span<const int> parameters) {
   if (parameters.size() >= 2) return ModifiersFromParameter(Parameter(parameters, 1, 1));
   return ModifiersFromParameter(Parameter(parameters, 0, 1));
 }
+
+// The first parameter of xterm's modifyOtherKeys form.
+constexpr int kModifyOtherKeys = 27;
 
 // xterm's modifyOtherKeys form: CSI 27 ; modifier ; character ~.
 std::optional<pc::KeyStroke> OtherKey(std::span<const int> parameters) {
@@ -164,7 +170,7 @@ Modifiers ModifiersFromParameter(int parameter) {
   return {(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};
 }
 
-pc::KeyStroke ScanCodeOf(ExtendedKey key, Modifiers modifiers) {
+pc::KeyStroke ScanCodeOf(ModifiableKey key, Modifiers modifiers) {
   const ScanCodes& codes = kScanCodes[static_cast<std::size_t>(key)];
   if (modifiers.ctrl) return pc::ExtendedKey(codes.ctrl);
   if (modifiers.alt) return pc::ExtendedKey(codes.alt);
@@ -177,7 +183,7 @@ std::optional<pc::KeyStroke> KeyOfCsi(const CsiSequence& csi) {
   const auto& p = csi.parameters;
   switch (csi.final) {
     case '~': {
-      if (Parameter(p, 0, 0) == 27) return OtherKey(p);
+      if (Parameter(p, 0, 0) == kModifyOtherKeys) return OtherKey(p);
       Modifiers m = ModifiersFromParameter(Parameter(p, 1, 1));
       if (auto key = TildeKey(Parameter(p, 0, 0), m)) return ScanCodeOf(*key, m);
       return std::nullopt;
@@ -190,7 +196,7 @@ std::optional<pc::KeyStroke> KeyOfCsi(const CsiSequence& csi) {
       return std::nullopt;
     }
     case 'Z':
-      return pc::ExtendedKey(15);  // Shift+Tab
+      return pc::ExtendedKey(scan::kShiftTab);
     case 'R':
       // F3 with modifiers is CSI 1 ; m R; with another first number it is a report of
       // the cursor's position, no key.
@@ -208,7 +214,7 @@ std::optional<pc::KeyStroke> KeyOfSs3(std::span<const int> parameters, char fina
   if (auto key = LetterKey(final)) return ScanCodeOf(*key, LetterModifiers(parameters));
   if (auto key = RxvtArrow(final)) return ScanCodeOf(*key, kCtrl);
   // The keypad in application mode.
-  if (final == 'M') return pc::OrdinaryKey(13);
+  if (final == 'M') return pc::OrdinaryKey(pc::key::kEnter);
   if (final == 'X') return pc::OrdinaryKey('=');
   if (final >= 'j' && final <= 'y') {
     constexpr const char* kKeypad = "*+,-./0123456789";
@@ -219,29 +225,30 @@ std::optional<pc::KeyStroke> KeyOfSs3(std::span<const int> parameters, char fina
 
 std::optional<pc::KeyStroke> KeyOfLinuxFunction(char final) {
   if (final < 'A' || final > 'E') return std::nullopt;
-  return ScanCodeOf(static_cast<ExtendedKey>(static_cast<int>(ExtendedKey::kF1) + (final - 'A')),
-                    {});
+  return ScanCodeOf(
+      static_cast<ModifiableKey>(static_cast<int>(ModifiableKey::kF1) + (final - 'A')), {});
 }
 
 std::optional<pc::KeyStroke> AltKeyOf(char c) {
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  constexpr std::uint8_t kRowStart[] = {16, 30, 44};
+  constexpr std::uint8_t kRowStart[] = {scan::kAltQ, scan::kAltA, scan::kAltZ};
   for (std::size_t r = 0; r < 3; ++r) {
     if (const char* hit = std::strchr(kRows[r], c); hit != nullptr && c != 0)
       return pc::ExtendedKey(static_cast<std::uint8_t>(kRowStart[r] + (hit - kRows[r])));
   }
-  if (c >= '1' && c <= '9') return pc::ExtendedKey(static_cast<std::uint8_t>(120 + (c - '1')));
-  if (c == '0') return pc::ExtendedKey(129);
-  if (c == '-') return pc::ExtendedKey(130);
-  if (c == '=') return pc::ExtendedKey(131);
+  if (c >= '1' && c <= '9')
+    return pc::ExtendedKey(static_cast<std::uint8_t>(scan::kAlt1 + (c - '1')));
+  if (c == '0') return pc::ExtendedKey(scan::kAlt0);
+  if (c == '-') return pc::ExtendedKey(scan::kAltMinus);
+  if (c == '=') return pc::ExtendedKey(scan::kAltEquals);
   return std::nullopt;
 }
 
 std::optional<pc::KeyStroke> KeyOfByte(std::uint8_t byte) {
   if (byte == 0 || byte >= 128) return std::nullopt;
   // Most terminals send DEL for the Backspace key; the BIOS gives Backspace as 8.
-  if (byte == 127) return pc::OrdinaryKey(8);
+  if (byte == 127) return pc::OrdinaryKey(pc::key::kBackspace);
   return pc::OrdinaryKey(byte);
 }
 

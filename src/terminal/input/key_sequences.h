@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "pc/keyboard.h"
+#include "pc/keys.h"
 
 namespace zz::terminal {
 
@@ -21,7 +21,7 @@ struct Modifiers {
 Modifiers ModifiersFromParameter(int parameter);
 
 // The keys with scan codes of their own for Shift, Ctrl and Alt.
-enum class ExtendedKey : std::uint8_t {
+enum class ModifiableKey : std::uint8_t {
   kUp,
   kDown,
   kLeft,
@@ -45,7 +45,7 @@ enum class ExtendedKey : std::uint8_t {
   kF11,
   kF12,
 };
-pc::KeyStroke ScanCodeOf(ExtendedKey key, Modifiers modifiers);
+pc::KeyStroke ScanCodeOf(ModifiableKey key, Modifiers modifiers);
 
 // A CSI sequence's parts: private leader ('?', '<', '>', '=' or 0), parameters (-1 where
 // one is left out), the final byte.

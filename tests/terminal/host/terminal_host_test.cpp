@@ -222,7 +222,7 @@ TEST(TerminalHost, EscAloneArrivesAfterItsTimeout) {
   const auto start = std::chrono::steady_clock::now();
   while (!key && std::chrono::steady_clock::now() - start < 5s) key = h.machine.readKeyNoWait();
   ASSERT_TRUE(key.has_value());
-  EXPECT_EQ(*key, pc::OrdinaryKey(27));
+  EXPECT_EQ(*key, pc::OrdinaryKey(pc::key::kEsc));
   EXPECT_GE(std::chrono::steady_clock::now() - start, InputDecoder::kEscapeTimeout);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/keys.h"
 #include "terminal/input/input_event.h"
 
 namespace zz::terminal {

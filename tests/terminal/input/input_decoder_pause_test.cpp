@@ -15,6 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = InputDecoder::Clock;
 using testing::Printable;
+namespace key = pc::key;
+namespace scan = pc::scan;
 
 constexpr auto kSequenceTimeout = InputDecoder::kSequenceTimeout;
 
@@ -109,8 +111,8 @@ TEST(InputDecoderPauses, SequencesSplitByPausesStayWhole) {
        {3, 4, 5, 6, 7, 8, 9, 10},
        {Mouse(kMotion, 3, 10, 5)}},
       {"X10 press", "\x1b[M\x20\x25\x26", {4, 5}, {Mouse(kPress, 0, 5, 6)}},
-      {"Ctrl+Home after ESC [ 1", "\x1b[1;5H", {3}, {Scan(119)}},
-      {"Linux F1 after ESC [ [", "\x1b[[A", {3}, {Scan(59)}},
+      {"Ctrl+Home after ESC [ 1", "\x1b[1;5H", {3}, {Scan(scan::kCtrlHome)}},
+      {"Linux F1 after ESC [ [", "\x1b[[A", {3}, {Scan(scan::kF1)}},
       {"8-bit CSI reply after its CSI", "\x9b?64;1;2c", {1, 4}, {}},
       {"CSI as UTF-8, between its bytes", "\xc2\x9b?1;2c", {1, 2}, {}},
       {"8-bit DCS reply", "\x90>|xterm(380)\x9c", {1, 4}, {}},
@@ -139,10 +141,12 @@ TEST(InputDecoderPauses, WhatAPauseSettles) {
     std::vector<Piece> pieces;
     std::vector<InputEvent> expected;
   } cases[] = {
-      {"Esc, then [A", {{0ms, "\x1b"}, {60ms, "[A"}}, {Key(27), Key('['), Key('A')}},
-      {"Esc and [, then A", {{0ms, "\x1b["}, {60ms, "A"}}, {Key(27), Key('['), Key('A')}},
-      {"Esc and P, then 1", {{0ms, "\x1bP"}, {60ms, "1"}}, {Key(27), Key('P'), Key('1')}},
-      {"rxvt Shift+Insert, then y", {{0ms, "\x1b[2$"}, {60ms, "y"}}, {Scan(82), Key('y')}},
+      {"Esc, then [A", {{0ms, "\x1b"}, {60ms, "[A"}}, {Key(key::kEsc), Key('['), Key('A')}},
+      {"Esc and [, then A", {{0ms, "\x1b["}, {60ms, "A"}}, {Key(key::kEsc), Key('['), Key('A')}},
+      {"Esc and P, then 1", {{0ms, "\x1bP"}, {60ms, "1"}}, {Key(key::kEsc), Key('P'), Key('1')}},
+      {"rxvt Shift+Insert, then y",
+       {{0ms, "\x1b[2$"}, {60ms, "y"}},
+       {Scan(scan::kInsert), Key('y')}},
       {"a lone Esc ending an OSC, then q", {{0ms, "\x1b]11;rgb:00\x1b"}, {60ms, "q"}}, {Key('q')}},
       {"a lone Esc ending an OSC, then the \\ of ST late",
        {{0ms, "\x1b]11;rgb:00\x1b"}, {500ms, "\\q"}},
@@ -189,7 +193,7 @@ TEST(InputDecoderPauses, WhileAnswersAreAwaitedEscWaitsAsASequenceDoes) {
   timed.feed({100ms, "\x1b"});
   ASSERT_TRUE(timed.decoder().deadline().has_value());
   EXPECT_EQ(*timed.decoder().deadline(), timed.now() + InputDecoder::kEscapeTimeout);
-  EXPECT_EQ(Describe(timed.finish()), Describe({Key(27)}));
+  EXPECT_EQ(Describe(timed.finish()), Describe({Key(key::kEsc)}));
 
   // Without the device attributes, the wait ends at its time.
   Timed late;
@@ -200,7 +204,7 @@ TEST(InputDecoderPauses, WhileAnswersAreAwaitedEscWaitsAsASequenceDoes) {
   EXPECT_EQ(*late.decoder().deadline(), late.now() + kSequenceTimeout);
   late.feed({1s, "\x1b"});
   EXPECT_EQ(*late.decoder().deadline(), late.now() + InputDecoder::kEscapeTimeout);
-  EXPECT_EQ(Describe(late.finish()), Describe({Key(27), Key(27), Key(27)}));
+  EXPECT_EQ(Describe(late.finish()), Describe({Key(key::kEsc), Key(key::kEsc), Key(key::kEsc)}));
 }
 
 // A control string is taken to its terminator however long it is and however many reads

@@ -15,6 +15,8 @@ using Clock = InputDecoder::Clock;
 const Clock::time_point t0{};
 
 using testing::Printable;
+namespace key = pc::key;
+namespace scan = pc::scan;
 
 // Decodes the bytes as they arrive in one read, and again one byte at a time at the same
 // moment; both must mean the same. Time then passes, so a trailing Esc is settled.
@@ -51,69 +53,81 @@ void RunTable(const std::vector<Case>& cases) {
 
 TEST(InputDecoder, CursorAndEditingKeysInEveryDialect) {
   RunTable({
-      {"xterm", "\x1b[A", {Scan(72)}},        {"xterm", "\x1b[B", {Scan(80)}},
-      {"xterm", "\x1b[C", {Scan(77)}},        {"xterm", "\x1b[D", {Scan(75)}},
-      {"xterm", "\x1b[H", {Scan(71)}},        {"xterm", "\x1b[F", {Scan(79)}},
-      {"xterm app", "\x1bOA", {Scan(72)}},    {"xterm app", "\x1bOB", {Scan(80)}},
-      {"xterm app", "\x1bOH", {Scan(71)}},    {"xterm app", "\x1bOF", {Scan(79)}},
-      {"xterm", "\x1b[2~", {Scan(82)}},       {"xterm", "\x1b[3~", {Scan(83)}},
-      {"xterm", "\x1b[5~", {Scan(73)}},       {"xterm", "\x1b[6~", {Scan(81)}},
-      {"screen/tmux", "\x1b[1~", {Scan(71)}}, {"screen/tmux", "\x1b[4~", {Scan(79)}},
-      {"rxvt", "\x1b[7~", {Scan(71)}},        {"rxvt", "\x1b[8~", {Scan(79)}},
-      {"linux", "\x1b[1~", {Scan(71)}},       {"linux", "\x1b[4~", {Scan(79)}},
+      {"xterm", "\x1b[A", {Scan(scan::kUp)}},
+      {"xterm", "\x1b[B", {Scan(scan::kDown)}},
+      {"xterm", "\x1b[C", {Scan(scan::kRight)}},
+      {"xterm", "\x1b[D", {Scan(scan::kLeft)}},
+      {"xterm", "\x1b[H", {Scan(scan::kHome)}},
+      {"xterm", "\x1b[F", {Scan(scan::kEnd)}},
+      {"xterm app", "\x1bOA", {Scan(scan::kUp)}},
+      {"xterm app", "\x1bOB", {Scan(scan::kDown)}},
+      {"xterm app", "\x1bOH", {Scan(scan::kHome)}},
+      {"xterm app", "\x1bOF", {Scan(scan::kEnd)}},
+      {"xterm", "\x1b[2~", {Scan(scan::kInsert)}},
+      {"xterm", "\x1b[3~", {Scan(scan::kDelete)}},
+      {"xterm", "\x1b[5~", {Scan(scan::kPgUp)}},
+      {"xterm", "\x1b[6~", {Scan(scan::kPgDn)}},
+      {"screen/tmux", "\x1b[1~", {Scan(scan::kHome)}},
+      {"screen/tmux", "\x1b[4~", {Scan(scan::kEnd)}},
+      {"rxvt", "\x1b[7~", {Scan(scan::kHome)}},
+      {"rxvt", "\x1b[8~", {Scan(scan::kEnd)}},
+      {"linux", "\x1b[1~", {Scan(scan::kHome)}},
+      {"linux", "\x1b[4~", {Scan(scan::kEnd)}},
   });
 }
 
 TEST(InputDecoder, ModifiedKeys) {
   RunTable({
-      {"xterm/VTE Ctrl+Home", "\x1b[1;5H", {Scan(119)}},
+      {"xterm/VTE Ctrl+Home", "\x1b[1;5H", {Scan(scan::kCtrlHome)}},
       {"xterm modifyOtherKeys Ctrl+a", "\x1b[27;5;97~", {Key(1)}},
-      {"xterm modifyOtherKeys Alt+y, an Alt the terminal names", "\x1b[27;3;121~", {Scan(21)}},
+      {"xterm modifyOtherKeys Alt+y, an Alt the terminal names",
+       "\x1b[27;3;121~",
+       {Scan(scan::kAltY)}},
       {"xterm modifyOtherKeys Ctrl+Shift+@ is NUL, no key", "\x1b[27;6;64~", {}},
-      {"xterm/VTE Ctrl+End", "\x1b[1;5F", {Scan(117)}},
-      {"xterm Ctrl+Left", "\x1b[1;5D", {Scan(115)}},
-      {"xterm Ctrl+Right", "\x1b[1;5C", {Scan(116)}},
-      {"xterm Ctrl+Up", "\x1b[1;5A", {Scan(141)}},
-      {"xterm Ctrl+PgUp", "\x1b[5;5~", {Scan(132)}},
-      {"xterm Ctrl+PgDn", "\x1b[6;5~", {Scan(118)}},
-      {"xterm Shift+Up", "\x1b[1;2A", {Scan(72)}},
-      {"xterm Alt+Up", "\x1b[1;3A", {Scan(152)}},
-      {"xterm Ctrl+Shift+Home", "\x1b[1;6H", {Scan(119)}},
-      {"xterm Ctrl+Delete", "\x1b[3;5~", {Scan(147)}},
-      {"old xterm Ctrl+Home", "\x1bO5H", {Scan(119)}},
-      {"tmux Ctrl+End", "\x1b[1;5F", {Scan(117)}},
-      {"rxvt Ctrl+Home", "\x1b[7^", {Scan(119)}},
-      {"rxvt Ctrl+End", "\x1b[8^", {Scan(117)}},
-      {"rxvt Ctrl+PgUp", "\x1b[5^", {Scan(132)}},
-      {"rxvt Ctrl+PgDn", "\x1b[6^", {Scan(118)}},
-      {"rxvt Ctrl+Left", "\x1bOd", {Scan(115)}},
-      {"rxvt Ctrl+Right", "\x1bOc", {Scan(116)}},
-      {"rxvt Shift+Up", "\x1b[a", {Scan(72)}},
-      {"rxvt Shift+Insert", "\x1b[2$", {Scan(82)}},
-      {"Shift+Tab", "\x1b[Z", {Scan(15)}},
+      {"xterm/VTE Ctrl+End", "\x1b[1;5F", {Scan(scan::kCtrlEnd)}},
+      {"xterm Ctrl+Left", "\x1b[1;5D", {Scan(scan::kCtrlLeft)}},
+      {"xterm Ctrl+Right", "\x1b[1;5C", {Scan(scan::kCtrlRight)}},
+      {"xterm Ctrl+Up", "\x1b[1;5A", {Scan(scan::kCtrlUp)}},
+      {"xterm Ctrl+PgUp", "\x1b[5;5~", {Scan(scan::kCtrlPgUp)}},
+      {"xterm Ctrl+PgDn", "\x1b[6;5~", {Scan(scan::kCtrlPgDn)}},
+      {"xterm Shift+Up", "\x1b[1;2A", {Scan(scan::kUp)}},
+      {"xterm Alt+Up", "\x1b[1;3A", {Scan(scan::kAltUp)}},
+      {"xterm Ctrl+Shift+Home", "\x1b[1;6H", {Scan(scan::kCtrlHome)}},
+      {"xterm Ctrl+Delete", "\x1b[3;5~", {Scan(scan::kCtrlDelete)}},
+      {"old xterm Ctrl+Home", "\x1bO5H", {Scan(scan::kCtrlHome)}},
+      {"tmux Ctrl+End", "\x1b[1;5F", {Scan(scan::kCtrlEnd)}},
+      {"rxvt Ctrl+Home", "\x1b[7^", {Scan(scan::kCtrlHome)}},
+      {"rxvt Ctrl+End", "\x1b[8^", {Scan(scan::kCtrlEnd)}},
+      {"rxvt Ctrl+PgUp", "\x1b[5^", {Scan(scan::kCtrlPgUp)}},
+      {"rxvt Ctrl+PgDn", "\x1b[6^", {Scan(scan::kCtrlPgDn)}},
+      {"rxvt Ctrl+Left", "\x1bOd", {Scan(scan::kCtrlLeft)}},
+      {"rxvt Ctrl+Right", "\x1bOc", {Scan(scan::kCtrlRight)}},
+      {"rxvt Shift+Up", "\x1b[a", {Scan(scan::kUp)}},
+      {"rxvt Shift+Insert", "\x1b[2$", {Scan(scan::kInsert)}},
+      {"Shift+Tab", "\x1b[Z", {Scan(scan::kShiftTab)}},
   });
 }
 
 TEST(InputDecoder, FunctionKeys) {
   RunTable({
-      {"xterm F1", "\x1bOP", {Scan(59)}},
-      {"xterm F4", "\x1bOS", {Scan(62)}},
-      {"xterm F5", "\x1b[15~", {Scan(63)}},
-      {"xterm F6", "\x1b[17~", {Scan(64)}},
-      {"xterm F10", "\x1b[21~", {Scan(68)}},
-      {"xterm F11", "\x1b[23~", {Scan(133)}},
-      {"xterm F12", "\x1b[24~", {Scan(134)}},
-      {"xterm Shift+F1", "\x1b[1;2P", {Scan(84)}},
-      {"xterm Ctrl+F5", "\x1b[15;5~", {Scan(98)}},
-      {"xterm Alt+F12", "\x1b[24;3~", {Scan(140)}},
-      {"rxvt F1", "\x1b[11~", {Scan(59)}},
-      {"rxvt F4", "\x1b[14~", {Scan(62)}},
-      {"rxvt Shift+F3", "\x1b[25~", {Scan(86)}},
-      {"rxvt Shift+F10", "\x1b[34~", {Scan(93)}},
-      {"rxvt Ctrl+F1", "\x1b[11^", {Scan(94)}},
-      {"linux F1", "\x1b[[A", {Scan(59)}},
-      {"linux F5", "\x1b[[E", {Scan(63)}},
-      {"older VTE Shift+F1", "\x1bO2P", {Scan(84)}},
+      {"xterm F1", "\x1bOP", {Scan(scan::kF1)}},
+      {"xterm F4", "\x1bOS", {Scan(scan::kF4)}},
+      {"xterm F5", "\x1b[15~", {Scan(scan::kF5)}},
+      {"xterm F6", "\x1b[17~", {Scan(scan::kF6)}},
+      {"xterm F10", "\x1b[21~", {Scan(scan::kF10)}},
+      {"xterm F11", "\x1b[23~", {Scan(scan::kF11)}},
+      {"xterm F12", "\x1b[24~", {Scan(scan::kF12)}},
+      {"xterm Shift+F1", "\x1b[1;2P", {Scan(scan::kShiftF1)}},
+      {"xterm Ctrl+F5", "\x1b[15;5~", {Scan(scan::kCtrlF5)}},
+      {"xterm Alt+F12", "\x1b[24;3~", {Scan(scan::kAltF12)}},
+      {"rxvt F1", "\x1b[11~", {Scan(scan::kF1)}},
+      {"rxvt F4", "\x1b[14~", {Scan(scan::kF4)}},
+      {"rxvt Shift+F3", "\x1b[25~", {Scan(scan::kShiftF3)}},
+      {"rxvt Shift+F10", "\x1b[34~", {Scan(scan::kShiftF10)}},
+      {"rxvt Ctrl+F1", "\x1b[11^", {Scan(scan::kCtrlF1)}},
+      {"linux F1", "\x1b[[A", {Scan(scan::kF1)}},
+      {"linux F5", "\x1b[[E", {Scan(scan::kF5)}},
+      {"older VTE Shift+F1", "\x1bO2P", {Scan(scan::kShiftF1)}},
   });
 }
 
@@ -121,10 +135,10 @@ TEST(InputDecoder, OrdinaryKeys) {
   RunTable({
       {"letter", "a", {Key('a')}},
       {"text", "Qz9", {Key('Q'), Key('z'), Key('9')}},
-      {"Enter", "\r", {Key(13)}},
-      {"Tab", "\t", {Key(9)}},
-      {"Backspace as DEL", "\x7f", {Key(8)}},
-      {"Backspace as BS", "\x08", {Key(8)}},
+      {"Enter", "\r", {Key(key::kEnter)}},
+      {"Tab", "\t", {Key(key::kTab)}},
+      {"Backspace as DEL", "\x7f", {Key(key::kBackspace)}},
+      {"Backspace as BS", "\x08", {Key(key::kBackspace)}},
       {"Ctrl+A", "\x01", {Key(1)}},
       {"Ctrl+]", "\x1d", {Key(29)}},
       {"NUL from Ctrl+Space", std::string(1, '\0'), {}},
@@ -134,9 +148,9 @@ TEST(InputDecoder, OrdinaryKeys) {
       {"UTF-8 not in the code page", "\xE2\x82\xAC", {}},
       {"UTF-8 emoji", "\xF0\x9F\x98\x80x", {Key('x')}},
       {"broken UTF-8", "\xFF\xC3x", {Key('x')}},
-      {"lone Esc", "\x1b", {Key(27)}},
-      {"Esc twice", "\x1b\x1b", {Key(27), Key(27)}},
-      {"Esc then Enter", "\x1b\r", {Key(27), Key(13)}},
+      {"lone Esc", "\x1b", {Key(key::kEsc)}},
+      {"Esc twice", "\x1b\x1b", {Key(key::kEsc), Key(key::kEsc)}},
+      {"Esc then Enter", "\x1b\r", {Key(key::kEsc), Key(key::kEnter)}},
   });
 }
 
@@ -175,25 +189,31 @@ TEST(InputDecoder, StringsCapturedFromTerminals) {
        "\x1b[<0;40;13M\x1b[<0;40;13m",
        {Mouse(kPress, 0, 40, 13), Mouse(kRelease, 0, 40, 13)}},
       {"urxvt motion after a click", "\x1b[<35;41;13M", {Mouse(kMotion, 3, 41, 13)}},
-      {"urxvt Ctrl+Home, Ctrl+End", "\x1b[7^\x1b[8^", {Scan(119), Scan(117)}},
+      {"urxvt Ctrl+Home, Ctrl+End",
+       "\x1b[7^\x1b[8^",
+       {Scan(scan::kCtrlHome), Scan(scan::kCtrlEnd)}},
       // st: Ctrl+End and Ctrl+Home as it sends them in keypad transmit mode.
-      {"st Ctrl+End", "\x1b[1;5F", {Scan(117)}},
-      {"st Ctrl+Home", "\x1b[1;5H", {Scan(119)}},
-      {"st Home, End", "\x1b[1~\x1b[4~", {Scan(71), Scan(79)}},
-      {"st cursor keys", "\x1bOA\x1bOD", {Scan(72), Scan(75)}},
-      {"st PgUp, PgDn", "\x1b[5~\x1b[6~", {Scan(73), Scan(81)}},
+      {"st Ctrl+End", "\x1b[1;5F", {Scan(scan::kCtrlEnd)}},
+      {"st Ctrl+Home", "\x1b[1;5H", {Scan(scan::kCtrlHome)}},
+      {"st Home, End", "\x1b[1~\x1b[4~", {Scan(scan::kHome), Scan(scan::kEnd)}},
+      {"st cursor keys", "\x1bOA\x1bOD", {Scan(scan::kUp), Scan(scan::kLeft)}},
+      {"st PgUp, PgDn", "\x1b[5~\x1b[6~", {Scan(scan::kPgUp), Scan(scan::kPgDn)}},
       // Outside keypad transmit mode st sends Home for Ctrl+Home, and erases for Ctrl+End.
-      {"st Ctrl+Home without keypad mode", "\x1b[H", {Scan(71)}},
+      {"st Ctrl+Home without keypad mode", "\x1b[H", {Scan(scan::kHome)}},
       {"st Ctrl+End without keypad mode", "\x1b[J", {}},
-      {"kitty Ctrl+Home, Ctrl+End", "\x1b[1;5H\x1b[1;5F", {Scan(119), Scan(117)}},
-      {"kitty Ctrl+PgUp, Ctrl+PgDn", "\x1b[5;5~\x1b[6;5~", {Scan(132), Scan(118)}},
-      {"kitty Shift+Down", "\x1b[1;2B", {Scan(80)}},
-      {"alacritty Home, End", "\x1bOH\x1bOF", {Scan(71), Scan(79)}},
-      {"alacritty Ctrl+Right", "\x1b[1;5C", {Scan(116)}},
-      {"VTE Alt+Up", "\x1b[1;3A", {Scan(152)}},
-      {"VTE Ctrl+Left", "\x1b[1;5D", {Scan(115)}},
+      {"kitty Ctrl+Home, Ctrl+End",
+       "\x1b[1;5H\x1b[1;5F",
+       {Scan(scan::kCtrlHome), Scan(scan::kCtrlEnd)}},
+      {"kitty Ctrl+PgUp, Ctrl+PgDn",
+       "\x1b[5;5~\x1b[6;5~",
+       {Scan(scan::kCtrlPgUp), Scan(scan::kCtrlPgDn)}},
+      {"kitty Shift+Down", "\x1b[1;2B", {Scan(scan::kDown)}},
+      {"alacritty Home, End", "\x1bOH\x1bOF", {Scan(scan::kHome), Scan(scan::kEnd)}},
+      {"alacritty Ctrl+Right", "\x1b[1;5C", {Scan(scan::kCtrlRight)}},
+      {"VTE Alt+Up", "\x1b[1;3A", {Scan(scan::kAltUp)}},
+      {"VTE Ctrl+Left", "\x1b[1;5D", {Scan(scan::kCtrlLeft)}},
       // The numeric keypad in application mode gives what its keys show.
-      {"keypad Enter", "\x1bOM", {Key(13)}},
+      {"keypad Enter", "\x1bOM", {Key(key::kEnter)}},
       {"keypad digits", "\x1bOp\x1bOq\x1bOu\x1bOy", {Key('0'), Key('1'), Key('5'), Key('9')}},
       {"keypad operators",
        "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn",
@@ -210,7 +230,7 @@ TEST(InputDecoder, UnknownAndBrokenSequencesAreSwallowedWhole) {
       {"unknown SS3", "\x1bOZy", {Key('y')}},
       {"intermediate byte", "\x1b[1 qz", {Key('z')}},
       {"sequence cut by a control byte", "\x1b[12\x01", {Key(1)}},
-      {"sequence cut by Esc", "\x1b[1;\x1b[B", {Scan(80)}},
+      {"sequence cut by Esc", "\x1b[1;\x1b[B", {Scan(scan::kDown)}},
       {"unfinished CSI at the end", "\x1b[1;5", {}},
       {"unfinished SS3 at the end", "\x1bO1;5", {}},
       {"unfinished mouse report", "\x1b[<35;1", {}},
@@ -229,11 +249,11 @@ TEST(InputDecoder, ControlStringsAndReportsAreNoKeys) {
        "\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[?2026;0$y\x1b[?1;2cq",
        {Key('q')}},
       {"APC", "\x1b_Gi=1;OK\x1b\\", {}},
-      {"a reply cut off by a key's sequence", "\x1bP1$r0\x1b[B", {Scan(80)}},
+      {"a reply cut off by a key's sequence", "\x1bP1$r0\x1b[B", {Scan(scan::kDown)}},
       {"cursor position report", "\x1b[12;40R", {}},
-      {"F3 with Ctrl is no report", "\x1b[1;5R", {Scan(96)}},
+      {"F3 with Ctrl is no report", "\x1b[1;5R", {Scan(scan::kCtrlF3)}},
       {"mode report", "\x1b[?2004;1$y", {}},
-      {"rxvt Shift+Home still", "\x1b[7$", {Scan(71)}},
+      {"rxvt Shift+Home still", "\x1b[7$", {Scan(scan::kHome)}},
   });
 }
 
@@ -243,43 +263,43 @@ TEST(InputDecoder, ControlStringsAndReportsAreNoKeys) {
 // sequences stay whole.
 TEST(InputDecoder, EscGluedToTheNextKeyIsEscThenTheKey) {
   RunTable({
-      {"tmux Esc, y", "\x1by", {Key(27), Key('y')}},
-      {"tmux Esc, Y", "\x1bY", {Key(27), Key('Y')}},
-      {"tmux Esc, N", "\x1bn", {Key(27), Key('n')}},
+      {"tmux Esc, y", "\x1by", {Key(key::kEsc), Key('y')}},
+      {"tmux Esc, Y", "\x1bY", {Key(key::kEsc), Key('Y')}},
+      {"tmux Esc, N", "\x1bn", {Key(key::kEsc), Key('n')}},
       {"tmux Esc, digit",
        "\x1b"
        "3",
-       {Key(27), Key('3')}},
-      {"tmux Esc, Space", "\x1b ", {Key(27), Key(' ')}},
-      {"tmux Esc, punctuation", "\x1b!", {Key(27), Key('!')}},
-      {"tmux Esc, Enter", "\x1b\r", {Key(27), Key(13)}},
-      {"tmux Esc, Backspace", "\x1b\x7f", {Key(27), Key(8)}},
-      {"tmux Esc, UTF-8 a umlaut", "\x1b\xC3\xA4", {Key(27), Key(132)}},
-      {"screen Esc, Right", "\x1b\x1bOC", {Key(27), Scan(77)}},
-      {"screen Esc, Up", "\x1b\x1b[A", {Key(27), Scan(72)}},
-      {"Esc, Ctrl+Home", "\x1b\x1b[1;5H", {Key(27), Scan(119)}},
-      {"Esc, mouse report", "\x1b\x1b[<35;10;5M", {Key(27), Mouse(kMotion, 3, 10, 5)}},
-      {"Esc, Esc, y", "\x1b\x1by", {Key(27), Key(27), Key('y')}},
-      {"Esc, then a reply", "\x1b\x1b[?64;1;2c", {Key(27)}},
+       {Key(key::kEsc), Key('3')}},
+      {"tmux Esc, Space", "\x1b ", {Key(key::kEsc), Key(' ')}},
+      {"tmux Esc, punctuation", "\x1b!", {Key(key::kEsc), Key('!')}},
+      {"tmux Esc, Enter", "\x1b\r", {Key(key::kEsc), Key(key::kEnter)}},
+      {"tmux Esc, Backspace", "\x1b\x7f", {Key(key::kEsc), Key(key::kBackspace)}},
+      {"tmux Esc, UTF-8 a umlaut", "\x1b\xC3\xA4", {Key(key::kEsc), Key(132)}},
+      {"screen Esc, Right", "\x1b\x1bOC", {Key(key::kEsc), Scan(scan::kRight)}},
+      {"screen Esc, Up", "\x1b\x1b[A", {Key(key::kEsc), Scan(scan::kUp)}},
+      {"Esc, Ctrl+Home", "\x1b\x1b[1;5H", {Key(key::kEsc), Scan(scan::kCtrlHome)}},
+      {"Esc, mouse report", "\x1b\x1b[<35;10;5M", {Key(key::kEsc), Mouse(kMotion, 3, 10, 5)}},
+      {"Esc, Esc, y", "\x1b\x1by", {Key(key::kEsc), Key(key::kEsc), Key('y')}},
+      {"Esc, then a reply", "\x1b\x1b[?64;1;2c", {Key(key::kEsc)}},
       // P (the palette), ] _ ^ and X also introduce control strings: a letter, a blank,
       // a control key, Esc or a byte above ASCII after them begins no reply.
-      {"gallery Esc, P", "\x1bP", {Key(27), Key('P')}},
-      {"Esc, P, y", "\x1bPy", {Key(27), Key('P'), Key('y')}},
-      {"Esc, P, Space", "\x1bP ", {Key(27), Key('P'), Key(' ')}},
-      {"Esc, P, Enter", "\x1bP\r", {Key(27), Key('P'), Key(13)}},
-      {"Esc, P, Down", "\x1bP\x1b[B", {Key(27), Key('P'), Scan(80)}},
-      {"Esc, P, Esc", "\x1bP\x1b", {Key(27), Key('P'), Key(27)}},
-      {"Esc, ], a", "\x1b]a", {Key(27), Key(']'), Key('a')}},
-      {"Esc, X, Enter", "\x1bX\r", {Key(27), Key('X'), Key(13)}},
-      {"Esc, _ alone", "\x1b_", {Key(27), Key('_')}},
-      {"Esc, ^ alone", "\x1b^", {Key(27), Key('^')}},
+      {"gallery Esc, P", "\x1bP", {Key(key::kEsc), Key('P')}},
+      {"Esc, P, y", "\x1bPy", {Key(key::kEsc), Key('P'), Key('y')}},
+      {"Esc, P, Space", "\x1bP ", {Key(key::kEsc), Key('P'), Key(' ')}},
+      {"Esc, P, Enter", "\x1bP\r", {Key(key::kEsc), Key('P'), Key(key::kEnter)}},
+      {"Esc, P, Down", "\x1bP\x1b[B", {Key(key::kEsc), Key('P'), Scan(scan::kDown)}},
+      {"Esc, P, Esc", "\x1bP\x1b", {Key(key::kEsc), Key('P'), Key(key::kEsc)}},
+      {"Esc, ], a", "\x1b]a", {Key(key::kEsc), Key(']'), Key('a')}},
+      {"Esc, X, Enter", "\x1bX\r", {Key(key::kEsc), Key('X'), Key(key::kEnter)}},
+      {"Esc, _ alone", "\x1b_", {Key(key::kEsc), Key('_')}},
+      {"Esc, ^ alone", "\x1b^", {Key(key::kEsc), Key('^')}},
       // Esc and then '[' or 'O' alone: nothing came to make a sequence of them.
-      {"tmux Esc, O (Oops)", "\x1bO", {Key(27), Key('O')}},
-      {"tmux Esc, [", "\x1b[", {Key(27), Key('[')}},
+      {"tmux Esc, O (Oops)", "\x1bO", {Key(key::kEsc), Key('O')}},
+      {"tmux Esc, [", "\x1b[", {Key(key::kEsc), Key('[')}},
       // Or followed by a byte that begins no sequence after them.
-      {"Esc, [, Enter", "\x1b[\r", {Key(27), Key('['), Key(13)}},
-      {"Esc, O, Space", "\x1bO ", {Key(27), Key('O'), Key(' ')}},
-      {"Esc, [, Up", "\x1b[\x1b[A", {Key(27), Key('['), Scan(72)}},
+      {"Esc, [, Enter", "\x1b[\r", {Key(key::kEsc), Key('['), Key(key::kEnter)}},
+      {"Esc, O, Space", "\x1bO ", {Key(key::kEsc), Key('O'), Key(' ')}},
+      {"Esc, [, Up", "\x1b[\x1b[A", {Key(key::kEsc), Key('['), Scan(scan::kUp)}},
   });
 }
 
@@ -304,8 +324,8 @@ TEST(InputDecoder, C1ControlsInEitherFormAreNoKeys) {
       {"8-bit CSI alone", "\x9b", {}},
       {"ST alone and controls that begin nothing", "\x9c\x84\xc2\x85\x8ez", {Key('z')}},
       // The key forms stay keys.
-      {"Up, 8-bit CSI", std::string("\x9b") + "A", {Scan(72)}},
-      {"F1, SS3 as UTF-8", "\xc2\x8fP", {Scan(59)}},
+      {"Up, 8-bit CSI", std::string("\x9b") + "A", {Scan(scan::kUp)}},
+      {"F1, SS3 as UTF-8", "\xc2\x8fP", {Scan(scan::kF1)}},
       // 0x9C inside a character is no terminator: U+00DC is C3 9C.
       {"U+00DC typed", "\xc3\x9c", {Key(0x9a)}},
       {"U+00DC inside an OSC", std::string("\x1b]2;\xc3\x9c") + "5\x07z", {Key('z')}},
@@ -323,9 +343,9 @@ TEST(InputDecoder, EscInsideAControlStringIsNoKey) {
       {"Esc and P inside a DCS", "\x1bP1$r\x1bP0m\x1b\\", {}},
       {"Esc and ] inside an OSC", "\x1b]4;1;\x1b]4;2;rgb:0/0/0\x07", {}},
       {"Esc and Space inside an APC", "\x1b_Gi=1\x1b OK\x1b\\y", {Key('y')}},
-      {"an OSC cut off by a key's sequence", "\x1b]11;rgb:00\x1b[A", {Scan(72)}},
+      {"an OSC cut off by a key's sequence", "\x1b]11;rgb:00\x1b[A", {Scan(scan::kUp)}},
       {"an OSC cut off by Esc and [ alone", "\x1b]11;rgb:00\x1b[", {}},
-      {"an OSC cut off by Esc, O and Enter", "\x1b]11;rgb:00\x1bO\r", {Key(13)}},
+      {"an OSC cut off by Esc, O and Enter", "\x1b]11;rgb:00\x1bO\r", {Key(key::kEnter)}},
       {"a lone Esc at the end of an OSC", "\x1b]11;rgb:00\x1b", {}},
   });
 }
@@ -361,12 +381,12 @@ TEST(InputDecoder, EscGluedToAnIntroducerWaitsForItsTimeout) {
   d.expire(t0 + InputDecoder::kEscapeTimeout - 1ms, out);
   EXPECT_TRUE(out.empty());
   d.expire(t0 + InputDecoder::kEscapeTimeout, out);
-  EXPECT_EQ(Describe(out), Describe({Key(27), Key('P')}));
+  EXPECT_EQ(Describe(out), Describe({Key(key::kEsc), Key('P')}));
   EXPECT_FALSE(d.deadline().has_value());
   out.clear();
   d.feed("\x1bO", t0, out);
   d.feed("A", t0 + 10ms, out);
-  EXPECT_EQ(Describe(out), Describe({Scan(72)}));
+  EXPECT_EQ(Describe(out), Describe({Scan(scan::kUp)}));
 }
 
 // What a terminal sends back to queries, and the reports it sends of its own accord, are
@@ -420,7 +440,7 @@ TEST(InputDecoder, LoneEscWaitsForItsTimeout) {
   d.expire(t0 + InputDecoder::kEscapeTimeout - 1ms, out);
   EXPECT_TRUE(out.empty());
   d.expire(t0 + InputDecoder::kEscapeTimeout, out);
-  EXPECT_EQ(Describe(out), Describe({Key(27)}));
+  EXPECT_EQ(Describe(out), Describe({Key(key::kEsc)}));
   EXPECT_FALSE(d.deadline().has_value());
 }
 
@@ -430,7 +450,7 @@ TEST(InputDecoder, SequenceSplitAcrossReadsWithinTheTimeout) {
   d.feed("\x1b", t0, out);
   d.feed("[1;5", t0 + 5ms, out);
   d.feed("H", t0 + 12ms, out);
-  EXPECT_EQ(Describe(out), Describe({Scan(119)}));
+  EXPECT_EQ(Describe(out), Describe({Scan(scan::kCtrlHome)}));
 }
 
 TEST(InputDecoder, EscTypedBeforeSlowKeysIsAnEsc) {
@@ -438,14 +458,15 @@ TEST(InputDecoder, EscTypedBeforeSlowKeysIsAnEsc) {
   std::vector<InputEvent> out;
   d.feed("\x1b", t0, out);
   d.feed("[B", t0 + 200ms, out);
-  EXPECT_EQ(Describe(out), Describe({Key(27), Key('['), Key('B')}));
+  EXPECT_EQ(Describe(out), Describe({Key(key::kEsc), Key('['), Key('B')}));
 }
 
 TEST(InputDecoder, TerminfoSequencesFillGaps) {
-  InputDecoder d({{"\x1b[99~", pc::ExtendedKey(59)}, {"\x1bOZ", pc::ExtendedKey(79)}});
+  InputDecoder d(
+      {{"\x1b[99~", pc::ExtendedKey(scan::kF1)}, {"\x1bOZ", pc::ExtendedKey(scan::kEnd)}});
   std::vector<InputEvent> out;
   d.feed("\x1b[99~\x1b[98~\x1bOZ\x1b[A", t0, out);
-  EXPECT_EQ(Describe(out), Describe({Scan(59), Scan(79), Scan(72)}));
+  EXPECT_EQ(Describe(out), Describe({Scan(scan::kF1), Scan(scan::kEnd), Scan(scan::kUp)}));
 }
 
 }  // namespace
