@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/configuration.h"
+#include "core/config/configuration_format.h"
 #include "core/startup.h"
 #include "machine_checks.h"
 #include "program_failure.h"

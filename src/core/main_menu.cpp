@@ -1,7 +1,7 @@
 #include "core/main_menu.h"
 
 #include "core/centred_text.h"
-#include "core/configuration.h"
+#include "core/configuration_in_use.h"
 #include "core/palette_and_screen.h"
 #include "dosfile/error_codes.h"
 #include "listmenu/list_menu.h"

@@ -1,6 +1,6 @@
 #include "core/startup.h"
 
-#include "core/configuration.h"
+#include "core/configuration_in_use.h"
 #include "core/input_settings.h"
 #include "core/palette_and_screen.h"
 #include "screen/devices.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config/configuration_file.h"
 #include "core/tables.h"
 #include "mouse/input.h"
 #include "screen/text_screen.h"
@@ -22,16 +23,6 @@ struct SelectorState {
   std::int16_t f = 0, b = 0;            // the colour cursor: foreground column, background row
   std::int16_t entryF = 0, entryB = 0;  // the element's colours when the selector reached it
   std::int16_t prevF = 0, prevB = 0;    // where the cursor triangles were last drawn
-};
-
-// What the last configuration load found wrong (code 0: the load went well, or the file
-// has been saved since, so that nothing is wrong with it any more).
-struct LoadProblem {
-  enum class Stage { kCreate, kRead };
-  std::int16_t code = 0;
-  int cause = 0;  // the system's own error behind the code (an errno value), 0 when none
-  Stage stage = Stage::kRead;
-  std::string fileName;
 };
 
 struct State {

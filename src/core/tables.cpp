@@ -4,12 +4,6 @@ namespace zz::core {
 
 namespace {
 
-constexpr std::array<std::string_view, kElementCount> kElementKeys = {
-    "BACKGROUND_COLOR",    "WINDOW_COLOR",        "WINDOW_TEXT_COLOR", "WINDOW_CURSOR_COLOR",
-    "TAGGED_ITEM_COLOR",   "TAGGED_CURSOR_COLOR", "EDIT_FIELD_COLOR",  "HELP_LINE_COLOR",
-    "PROMPT_WINDOW_COLOR", "PROMPT_EDIT_COLOR",   "INFO_WINDOW_COLOR",
-};
-
 using E = ColourElement;
 
 // The colours QZ comes with; the predefined "Rue's Favorite" is the same scheme.
@@ -42,10 +36,6 @@ const std::array<BuiltInGalleryEntry, 10> kGallery = {{
 // clang-format on
 
 }  // namespace
-
-std::string_view ElementKey(int element) {
-  return kElementKeys.at(static_cast<std::size_t>(element - 1));
-}
 
 const ColourScheme kDefaultScheme = kBuiltInDefault;
 

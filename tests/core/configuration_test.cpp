@@ -1,4 +1,4 @@
-#include "core/configuration.h"
+#include "core/configuration_in_use.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -170,6 +170,14 @@ TEST_F(ConfigurationTest, ReaderMatchingRules) {
     EXPECT_EQ(s.loadedScheme, s.currentScheme);
     EXPECT_EQ(s.lastLoad.code, c.code);
     EXPECT_EQ(dir.read("QZ0.CFG"), c.file) << "the load never changes an existing file";
+
+    // The same text parsed in memory reads as the file did.
+    ColourScheme scheme = kDefaultScheme;
+    PaletteTable palette = kDefaultPalette;
+    const ConfigurationParse parse = ParseConfiguration(c.file, scheme, palette);
+    EXPECT_EQ(scheme, s.currentScheme);
+    EXPECT_EQ(palette, s.currentPalette);
+    EXPECT_EQ(parse.lineTooLong, c.code == 83);
   }
 }
 
@@ -181,6 +189,18 @@ TEST_F(ConfigurationTest, BrightBackgroundSwitchesBlinkingOff) {
   dir.write("QZ0.CFG", "BACKGROUND_COLOR 1,9\r\n");
   LoadConfiguration(program);
   EXPECT_FALSE(sm.machine.video.blink);
+  // What counts is a line that set a bright background, even where a later line takes it
+  // back, and not the colours the load ends with.
+  sm.machine.video.blink = true;
+  dir.write("QZ0.CFG", "BACKGROUND_COLOR 1,9\r\nBACKGROUND_COLOR 1,2\r\n");
+  LoadConfiguration(program);
+  EXPECT_EQ(ElementOf(s.currentScheme, 1), (ColourElement{1, 2}));
+  EXPECT_FALSE(sm.machine.video.blink);
+  sm.machine.video.blink = true;
+  s.currentScheme[1] = {0, 12};  // held from before, not set by the file
+  dir.write("QZ0.CFG", "BACKGROUND_COLOR 1,2\r\n");
+  LoadConfiguration(program);
+  EXPECT_TRUE(sm.machine.video.blink);
 }
 
 TEST_F(ConfigurationTest, ExistingLowerCaseNameIsTheConfigurationFile) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/configuration.h"
+#include "core/configuration_in_use.h"
 #include "pc/scripted_machine.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"

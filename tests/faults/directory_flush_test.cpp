@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/configuration.h"
+#include "core/configuration_in_use.h"
 #include "core/save_prompt.h"
 #include "core/startup.h"
 #include "fault_support.h"
