@@ -1,4 +1,4 @@
-#include "core/save_prompt.h"
+#include "core/save/save_prompt.h"
 
 #include "core/centred_text.h"
 #include "core/configuration_in_use.h"

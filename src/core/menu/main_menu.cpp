@@ -1,4 +1,4 @@
-#include "core/main_menu.h"
+#include "core/menu/main_menu.h"
 
 #include "core/centred_text.h"
 #include "core/configuration_in_use.h"
