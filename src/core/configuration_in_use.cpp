@@ -12,8 +12,7 @@ void LoadConfiguration(Program& p) {
   s.lastLoad = load.problem;
   // Attribute bit 7 must stay a bright-background bit for backgrounds 8 to 15.
   if (load.brightBackground) screen::SetBlink(p.machine, 0);
-  s.loadedScheme = s.currentScheme;
-  if (!s.gallery.empty()) s.gallery.front().scheme = s.currentScheme;
+  s.loadedScheme = s.currentScheme;  // and so gallery entry 1's scheme
 }
 
 std::int16_t WriteConfiguration(Program& p) {

@@ -10,7 +10,7 @@
 namespace zz::core {
 
 // Reads ConfigFileName over CurrentScheme (creating the file from it when missing), resets
-// and reads CurrentPalette, then copies the scheme into LoadedScheme and gallery entry 1.
+// and reads CurrentPalette, then copies the scheme into LoadedScheme, which gallery entry 1 shows.
 // Problems are not shown; the code of the first failing file operation is kept in
 // State::lastLoad for the main menu.
 void LoadConfiguration(Program& p);

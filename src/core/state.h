@@ -1,9 +1,10 @@
 #pragma once
-// The tables that live for the whole run and that every screen reads and changes.
+// The tables that live for the whole run and that every screen reads and changes. The
+// tables that never change are constants of their own (tables.h), read where they are.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/config/configuration_file.h"
 #include "core/tables.h"
@@ -29,20 +30,20 @@ struct State {
   ColourScheme currentScheme = kDefaultScheme;
   ColourScheme loadedScheme = kDefaultScheme;
   PaletteTable currentPalette = kDefaultPalette;
-  PaletteTable defaultPalette = kDefaultPalette;
-  std::vector<GalleryEntry> gallery;
-  std::array<std::string, 8> previewLines;
-  std::array<std::string, 2> helpLines;
   std::int16_t monitorType = 0;
   std::int16_t mousePresent = 0;
   char configNumber = '0';
   std::string configFileName = "QZ0.CFG";
   std::array<screen::RegionWord, screen::kScreenWords> savedScreen{};
-  std::array<std::string, 3> menuItems;
 
   mouse::MotionSettings motion;
   SelectorState selector;
   LoadProblem lastLoad;
 };
+
+// Gallery entry `index` (0 to kGallerySize - 1). Entry 0 stands for the configuration in
+// use: "Your " and ConfigFileName, with the colours its last load gave (LoadedScheme); the
+// others are the built-in schemes.
+GalleryEntry GalleryEntryAt(const State& s, std::size_t index);
 
 }  // namespace zz::core

@@ -13,7 +13,7 @@ constexpr ColourScheme kBuiltInDefault = {E{11, 8}, {15, 8}, {11, 8}, {0, 11}, {
 // Entry 1 is the loaded configuration; the names of the predefined schemes follow, each
 // scheme as foreground/background of elements 1 to 11.
 // clang-format off
-const std::array<BuiltInGalleryEntry, 10> kGallery = {{
+const std::array<BuiltInGalleryEntry, kGallerySize> kGallery = {{
     {"Your Colors", kBuiltInDefault},
     {"Rue's Favorite", kBuiltInDefault},
     {"Zoltie's Favorites",
@@ -41,7 +41,7 @@ const ColourScheme kDefaultScheme = kBuiltInDefault;
 
 const PaletteTable kDefaultPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
-std::span<const BuiltInGalleryEntry> BuiltInGallery() {
+std::span<const BuiltInGalleryEntry, kGallerySize> BuiltInGallery() {
   return kGallery;
 }
 
@@ -62,5 +62,9 @@ const std::array<std::string_view, 2> kKeyboardHelpLines = {
 
 const std::array<std::string_view, 3> kMainMenuItems = {"Your Color Choices", "Predefined Colors",
                                                         "Quit ZURAZORE <Esc>"};
+
+const std::array<std::string_view, 2>& HelpLinesFor(std::int16_t mousePresent) {
+  return mousePresent != 0 ? kMouseHelpLines : kKeyboardHelpLines;
+}
 
 }  // namespace zz::core

@@ -240,7 +240,7 @@ void EditPaletteBesidePreview(core::Program& p, std::int16_t clearedRight) {
   core::SaveScreen(p);
   screen::ClearRegion(p.machine, 3, 1, 25, clearedRight, 0);
   screen::ClearRegion(p.machine, 23, 1, 25, 80, 0);
-  PaletteSelector(p, p.state.currentPalette, p.state.defaultPalette);
+  PaletteSelector(p, p.state.currentPalette, core::kDefaultPalette);
   core::RestoreScreen(p);
 }
 

@@ -16,11 +16,7 @@ using testing::TempDir;
 
 class ConfigurationTest : public ::testing::Test {
  protected:
-  ConfigurationTest() : program(sm.machine, dir.str()) {
-    for (const auto& entry : BuiltInGallery()) {
-      program.state.gallery.push_back({std::string(entry.name), entry.scheme});
-    }
-  }
+  ConfigurationTest() : program(sm.machine, dir.str()) {}
 
   std::string fixture(const char* name) { return ReadBytes(std::string(ZZ_FIXTURES) + "/" + name); }
 
@@ -55,7 +51,7 @@ TEST_F(ConfigurationTest, MissingFileIsCreatedFromTheColoursHeldAndDefaultPalett
   EXPECT_EQ(s.currentScheme, BuiltInGallery()[2].scheme);
   EXPECT_EQ(s.currentPalette, kDefaultPalette);
   EXPECT_EQ(s.loadedScheme, s.currentScheme);
-  EXPECT_EQ(s.gallery.front().scheme, s.currentScheme);
+  EXPECT_EQ(GalleryEntryAt(s, 0).scheme, s.currentScheme);
 }
 
 TEST_F(ConfigurationTest, LinesAndNumbersAreWrittenWithoutPaddingOrLeadingZeros) {

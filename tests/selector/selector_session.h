@@ -27,11 +27,6 @@ class Session {
     std::int16_t buttons = 0;
     p.mouse.MouseReset(buttons);
     p.state.mousePresent = (buttons >= 2 || buttons == -1) ? -1 : 0;
-    const auto& help = p.state.mousePresent != 0 ? core::kMouseHelpLines : core::kKeyboardHelpLines;
-    for (std::size_t i = 0; i < help.size(); ++i) p.state.helpLines[i] = help[i];
-    for (std::size_t i = 0; i < core::kPreviewLines.size(); ++i) {
-      p.state.previewLines[i] = core::kPreviewLines[i];
-    }
   }
 
   const pc::Cell& cell(int row, int column) const {

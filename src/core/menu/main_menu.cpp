@@ -36,7 +36,7 @@ void DrawTexts(Program& p) {
 listmenu::ListMenuArgs MenuArguments(const State& s) {
   listmenu::ListMenuArgs a;
   a.mousePresent = s.mousePresent;
-  a.items.assign(s.menuItems.begin(), s.menuItems.end());
+  a.items.assign(kMainMenuItems.begin(), kMainMenuItems.end());
   a.tags.assign(a.items.size(), 0);
   a.maxTags = 0;
   a.tagCount = 0;
@@ -67,8 +67,7 @@ listmenu::ListMenuArgs MenuArguments(const State& s) {
 void SwitchConfiguration(Program& p, char number) {
   State& s = p.state;
   s.configNumber = number;
-  s.configFileName = ConfigFileNameFor(number);
-  if (!s.gallery.empty()) s.gallery.front().name = "Your " + s.configFileName;
+  s.configFileName = ConfigFileNameFor(number);  // and so gallery entry 1's name
   LoadConfiguration(p);
 }
 
@@ -95,7 +94,7 @@ std::string LoadProblemText(const LoadProblem& problem) {
 Screen RunMainMenu(Program& p) {
   State& s = p.state;
   screen::ClearRegion(p.machine, 1, 1, 25, 80, kGrey);
-  ApplyPalette(p, s.defaultPalette);
+  ApplyDefaultPalette(p);
   DrawTexts(p);
 
   listmenu::ListMenuArgs menu = MenuArguments(s);

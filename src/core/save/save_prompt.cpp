@@ -34,7 +34,7 @@ std::string SaveFailureText(std::string_view fileName, std::int16_t code, int ca
 Screen RunSavePrompt(Program& p) {
   State& s = p.state;
   SaveScreen(p);
-  ApplyPalette(p, s.defaultPalette);
+  ApplyDefaultPalette(p);
   screen::ClearRegion(p.machine, 1, 1, 25, 80, kGrey);
   screen::PrintAt(p.machine, "Save " + s.configFileName + " (Y/N/Oops)", 8, 28, kGrey);
   if (s.mousePresent != 0) screen::PrintAt(p.machine, "Click Left=Y, Right=N", 10, 29, kGrey);
