@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "terminal/tty/terminal_probe.h"
+#include "terminal/caps/terminal_probe.h"
 
 namespace zz::bench {
 

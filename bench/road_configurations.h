@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pc/displays.h"
-#include "terminal/tty/capabilities.h"
+#include "terminal/caps/capabilities.h"
 
 namespace zz::bench {
 

@@ -87,8 +87,8 @@ ProgramWatch::ProgramWatch(core::Program& p, const Start& start, const void* sta
                            std::string scratch)
     : p_(p),
       expectedMonitorType_(static_cast<std::int16_t>(start.display)),
-      expectedMousePresent_(start.mouse.installed ? core::MousePresentFor(start.mouse.buttons)
-                                                  : std::int16_t{0}),
+      expectedMousePresent_(core::MousePresentFlag(start.mouse.installed &&
+                                                   core::MousePresentFor(start.mouse.buttons))),
       stackBase_(reinterpret_cast<std::uintptr_t>(stackBase)),
       files_(std::move(scratch)) {}
 

@@ -13,11 +13,11 @@
 #include "flow/run.h"
 #include "pc/machine.h"
 #include "stack_limit.h"
+#include "terminal/caps/capabilities.h"
+#include "terminal/caps/terminal_probe.h"
+#include "terminal/caps/terminal_query.h"
+#include "terminal/caps/tmux_query.h"
 #include "terminal/host/terminal_host.h"
-#include "terminal/tty/capabilities.h"
-#include "terminal/tty/terminal_probe.h"
-#include "terminal/tty/terminal_query.h"
-#include "terminal/tty/tmux_query.h"
 #include "terminal/tty/tty.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "screen/devices.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 
 namespace zz::core {
 

@@ -17,11 +17,11 @@ void ApplyDefaultPalette(Program& p) {
 }
 
 void SaveScreen(Program& p) {
-  screen::SaveRegion(p.machine, 1, 1, 25, 80, p.state.savedScreen);
+  screen::SaveRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, p.state.savedScreen);
 }
 
 void RestoreScreen(Program& p) {
-  screen::RestoreRegion(p.machine, 1, 1, 25, 80, p.state.savedScreen);
+  screen::RestoreRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, p.state.savedScreen);
 }
 
 }  // namespace zz::core

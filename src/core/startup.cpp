@@ -3,13 +3,14 @@
 #include "core/configuration_in_use.h"
 #include "core/input_settings.h"
 #include "core/palette_and_screen.h"
+#include "pc/attributes.h"
 #include "screen/devices.h"
 #include "screen/text_screen.h"
 
 namespace zz::core {
 
-std::int16_t MousePresentFor(std::int16_t buttons) {
-  return buttons >= 2 || buttons == -1 ? std::int16_t{-1} : std::int16_t{0};
+bool MousePresentFor(std::int16_t buttons) {
+  return buttons >= 2 || buttons == -1;
 }
 
 void StartUp(Program& p) {
@@ -20,11 +21,11 @@ void StartUp(Program& p) {
 
   std::int16_t buttons = 0;
   p.mouse.MouseReset(buttons);
-  s.mousePresent = MousePresentFor(buttons);
+  s.mousePresent = MousePresentFlag(MousePresentFor(buttons));
 
   ApplyInputSettings(p, s.mousePresent);
 
-  screen::ClearRegion(p.machine, 1, 1, 25, 80, 7);
+  screen::ClearRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
   screen::SetBlink(p.machine, 0);
 
   s.configNumber = '0';

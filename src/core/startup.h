@@ -6,7 +6,8 @@
 namespace zz::core {
 
 void StartUp(Program& p);
-// -1 when a mouse reset reported at least two buttons (its -1 meaning two), else 0.
-std::int16_t MousePresentFor(std::int16_t buttons);
+// Whether a mouse reset's button count gives a mouse the program uses: at least two buttons
+// (a count of -1 means two).
+bool MousePresentFor(std::int16_t buttons);
 
 }  // namespace zz::core

@@ -26,6 +26,13 @@ struct SelectorState {
   std::int16_t prevF = 0, prevB = 0;    // where the cursor triangles were last drawn
 };
 
+// MousePresent as State holds it and the list menu, the input poll and the mouse settings
+// take it: -1 with a mouse, else 0. They tell an exact -1 (the roller, mouse motion, the
+// mouse's sensitivity) from other non-zero values, so true is -1 here.
+constexpr std::int16_t MousePresentFlag(bool present) {
+  return present ? std::int16_t{-1} : std::int16_t{0};
+}
+
 struct State {
   ColourScheme currentScheme = kDefaultScheme;
   ColourScheme loadedScheme = kDefaultScheme;

@@ -97,14 +97,14 @@ int FileServices::DescriptorOf(Handle handle) const {
   return it == open_.end() ? -1 : it->second;
 }
 
-std::int16_t FileServices::FileExists(std::string_view pattern) {
-  if (!Begin(pattern)) return 0;
+bool FileServices::FileExists(std::string_view pattern) {
+  if (!Begin(pattern)) return false;
   std::vector<std::string> found;
   int err = 0;
   int number = Search(directory_, pattern, found, err);
-  if (number == kNoError) return -1;
+  if (number == kNoError) return true;
   if (number != kFileNotFound) Record(number, err);
-  return 0;
+  return false;
 }
 
 std::int16_t FileServices::CountFiles(std::string_view pattern) {

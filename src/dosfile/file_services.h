@@ -25,8 +25,8 @@ class FileServices {
   FileServices(const FileServices&) = delete;
   FileServices& operator=(const FileServices&) = delete;
 
-  // -1 when at least one regular file matches the pattern, else 0.
-  std::int16_t FileExists(std::string_view pattern);
+  // Whether at least one regular file matches the pattern.
+  bool FileExists(std::string_view pattern);
   // The number of matching regular files, 0 on any failure.
   std::int16_t CountFiles(std::string_view pattern);
   // The first match's name (in name order), cut or padded with blanks to 12 characters;
@@ -59,8 +59,8 @@ class FileServices {
   // content.
   void ReplaceFile(std::string_view name, std::string_view content);
 
-  // -1 when the last operation failed, else 0.
-  std::int16_t FileError() const { return code_ != 0 ? -1 : 0; }
+  // Whether the last operation failed.
+  bool FileError() const { return code_ != 0; }
   std::int16_t FileErrorCode() const { return code_; }
   // The system's own error (an errno value) behind the last operation's failure, kept
   // beside its code for telling the user the real cause (DescribeFileProblem): the errno

@@ -6,7 +6,8 @@
 #include "core/palette_and_screen.h"
 #include "mouse/input.h"
 #include "palette/palette_selector.h"
-#include "screen/text_functions.h"
+#include "pc/attributes.h"
+#include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 #include "selector/preview.h"
 
@@ -14,10 +15,8 @@ namespace zz::gallery {
 
 namespace {
 
-constexpr std::int16_t kTextAttribute = 15;  // bright white on black
-constexpr std::int16_t kClearAttribute = 7;  // light grey on black
-constexpr std::int16_t kFieldWidth = 25;     // the name field and the key lines with dots
-constexpr std::int16_t kFirstKeyRow = 7;     // element i on row i + 6
+constexpr std::int16_t kFieldWidth = 25;  // the name field and the key lines with dots
+constexpr std::int16_t kFirstKeyRow = 7;  // element i on row i + 6
 constexpr std::int16_t kValueColumn = 25;
 
 // A left click stands for Enter, a right click for Space, both buttons for Esc.
@@ -32,12 +31,12 @@ std::int16_t KeyRow(int element) {
 }
 
 void Print(core::Program& p, std::string_view text, std::int16_t row, std::int16_t column) {
-  screen::PrintAt(p.machine, text, row, column, kTextAttribute);
+  screen::PrintAt(p.machine, text, row, column, pc::kWhiteOnBlack);
 }
 
 // The parts of the screen that stay while the entries change.
 void DrawFrame(core::Program& p) {
-  screen::ClearRegion(p.machine, 1, 1, 25, 80, kClearAttribute);
+  screen::ClearRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
   Print(p, "QZ Color Gallery", 1, 32);
   Print(p, "Gallery Selection: ", 3, 2);
   Print(p, "Color Assignments: ", 5, 2);

@@ -6,7 +6,7 @@
 #include "listmenu/list_menu_view.h"
 #include "pc/scan_codes.h"
 #include "screen/devices.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 
 namespace zz::listmenu {
@@ -191,7 +191,7 @@ TagResult ToggleTag(MenuView& v) {
 
 void End(Menu& menu, const std::string& keyText) {
   ListMenuArgs& a = menu.view.args;
-  if (a.mousePresent != 0) menu.mouse.MouseLimits(1, 1, 25, 80);
+  if (a.mousePresent != 0) menu.mouse.MouseLimits(1, 1, pc::kRows, pc::kColumns);
   a.position = {static_cast<std::int16_t>(menu.view.first),
                 static_cast<std::int16_t>(menu.view.cursor)};
   a.exitKey = keyText;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mouse/mouse_services.h"
+#include "pc/attributes.h"
 
 namespace zz::listmenu {
 
@@ -23,11 +24,11 @@ struct ListMenuArgs {
   std::int16_t width = 1;
   std::int16_t height = 1;
   std::int16_t boxStyle = 1;
-  std::int16_t windowAttr = 7;
-  std::int16_t itemAttr = 7;
-  std::int16_t cursorAttr = 112;
-  std::int16_t taggedAttr = 7;
-  std::int16_t taggedCursorAttr = 112;
+  std::int16_t windowAttr = pc::kGreyOnBlack;
+  std::int16_t itemAttr = pc::kGreyOnBlack;
+  std::int16_t cursorAttr = pc::kBlackOnGrey;
+  std::int16_t taggedAttr = pc::kGreyOnBlack;
+  std::int16_t taggedCursorAttr = pc::kBlackOnGrey;
   std::int16_t explode = 0;
   std::int16_t shadow = 0;
   std::int16_t titleFg = -1;

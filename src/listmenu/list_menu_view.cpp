@@ -2,7 +2,7 @@
 #include <string>
 
 #include "listmenu/list_menu_view.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 #include "window/window.h"
 

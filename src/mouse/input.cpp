@@ -4,7 +4,7 @@
 
 #include "pc/scan_codes.h"
 #include "screen/devices.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 
 namespace zz::mouse {
 

@@ -1,6 +1,7 @@
 #include "mouse/mouse_services.h"
 
 #include "mouse/cursor_masks.h"
+#include "pc/mouse_functions.h"
 #include "screen/text_screen.h"
 
 namespace zz::mouse {
@@ -9,20 +10,17 @@ namespace {
 
 constexpr int kUnitsPerCell = 8;
 
-// Driver function numbers used here. The buffer functions (9 graphics cursor, 12 event
-// handler, 16 exclusion area, 18 large graphics cursor) are not offered by the driver and
-// the program never asks for them, so the gateway has no special register handling.
-constexpr std::int16_t kReset = 0;
-constexpr std::int16_t kShowPointer = 1;
-constexpr std::int16_t kHidePointer = 2;
-constexpr std::int16_t kButtonsAndPosition = 3;
-constexpr std::int16_t kSetPosition = 4;
-constexpr std::int16_t kReleaseData = 6;
-constexpr std::int16_t kHorizontalRange = 7;
-constexpr std::int16_t kVerticalRange = 8;
-constexpr std::int16_t kTextCursor = 10;
-constexpr std::int16_t kMickeyRatio = 15;
-constexpr std::int16_t kDoubleSpeed = 19;
+using pc::mouse_function::kButtonsAndPosition;
+using pc::mouse_function::kDoubleSpeed;
+using pc::mouse_function::kHidePointer;
+using pc::mouse_function::kHorizontalRange;
+using pc::mouse_function::kMickeyRatio;
+using pc::mouse_function::kReleaseData;
+using pc::mouse_function::kReset;
+using pc::mouse_function::kSetPosition;
+using pc::mouse_function::kShowPointer;
+using pc::mouse_function::kTextCursor;
+using pc::mouse_function::kVerticalRange;
 
 constexpr std::int16_t kSoftwareCursor = 0;
 constexpr std::int16_t kHardwareCursor = 1;
@@ -68,7 +66,7 @@ CursorMasks TextCursorMasks(std::int16_t fg, std::int16_t bg, std::int16_t inver
 
 std::int16_t MouseServices::MouseCall(std::int16_t& fn, std::int16_t& b, std::int16_t& c,
                                       std::int16_t& d) {
-  if (fn == kReset && driverChecked_ == 0) {
+  if (fn == kReset && !driverChecked_) {
     // The installation test: a null interrupt 33h vector means no driver, and a request
     // through it would crash the machine.
     if (!machine_->mouse.installed) {
@@ -76,7 +74,7 @@ std::int16_t MouseServices::MouseCall(std::int16_t& fn, std::int16_t& b, std::in
       b = -1;
       return 0;
     }
-    driverChecked_ = 1;
+    driverChecked_ = true;
   }
   pc::MouseRegisters regs{fn, b, c, d};
   machine_->mouse.call(regs);
@@ -168,11 +166,11 @@ void MouseServices::MouseSetRatio(std::int16_t horizontal, std::int16_t vertical
   MouseCall(fn, b, c, d);
 }
 
-void MouseServices::MouseButtons(std::int16_t& left, std::int16_t& right) {
+void MouseServices::MouseButtons(bool& left, bool& right) {
   std::int16_t fn = kButtonsAndPosition, b = 0, c = 0, d = 0;
   MouseCall(fn, b, c, d);
-  left = (b & 1) != 0 ? std::int16_t{-1} : std::int16_t{0};
-  right = (b & 2) != 0 ? std::int16_t{-1} : std::int16_t{0};
+  left = (b & 1) != 0;
+  right = (b & 2) != 0;
 }
 
 void MouseServices::MouseLastLeftRelease(std::int16_t& row, std::int16_t& col) {

@@ -18,9 +18,9 @@ class MouseServices {
   explicit MouseServices(pc::Machine& machine) : machine_(&machine) {}
 
   pc::Machine& machine() { return *machine_; }
-  // 1 once a reset found a driver installed; only decides whether the installation test
+  // Whether a reset found a driver installed; only decides whether the installation test
   // is made again.
-  std::int16_t driverChecked() const { return driverChecked_; }
+  bool driverChecked() const { return driverChecked_; }
 
   // One request to the driver: the four registers from fn, b, c, d, and back. A reset
   // without a driver installed is not passed on: fn := 0, b := -1. Returns 0.
@@ -38,7 +38,8 @@ class MouseServices {
   void MouseHide();
   void MouseShow();
   void MouseSetRatio(std::int16_t horizontal, std::int16_t vertical);
-  void MouseButtons(std::int16_t& left, std::int16_t& right);
+  // Whether each button is down now.
+  void MouseButtons(bool& left, bool& right);
   void MouseLastLeftRelease(std::int16_t& row, std::int16_t& col);
   void MouseLastRightRelease(std::int16_t& row, std::int16_t& col);
   void MouseSetDoubleSpeed(std::int16_t threshold);
@@ -47,7 +48,7 @@ class MouseServices {
 
  private:
   pc::Machine* machine_;
-  std::int16_t driverChecked_ = 0;
+  bool driverChecked_ = false;
 };
 
 }  // namespace zz::mouse

@@ -6,16 +6,18 @@
 #include <string_view>
 
 #include "core/palette_and_screen.h"
+#include "pc/attributes.h"
 #include "pc/scan_codes.h"
 #include "screen/devices.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 
 namespace zz::palette {
 
 namespace {
 
-constexpr std::int16_t kText = 15;  // bright white on black: everything except the bars
+// Everything except the bars is bright white on black.
+using pc::kWhiteOnBlack;
 constexpr std::int16_t kEntries = 16;
 constexpr std::int16_t kLargestValue = 63;  // EGA and VGA alike
 constexpr std::int16_t kFirstEntryRow = 5;
@@ -81,7 +83,7 @@ class Selector {
     screen::SetPaletteRegister(m_, reg, value);
   }
   void PrintValue(std::int16_t i) {
-    screen::PrintAt(m_, RightAligned(Entry(i), 3), RowOf(i), kValueColumn, kText);
+    screen::PrintAt(m_, RightAligned(Entry(i), 3), RowOf(i), kValueColumn, kWhiteOnBlack);
   }
   void PrintBar(std::int16_t i) {
     screen::PrintAt(m_, kBar, RowOf(i), kBarColumn, screen::MakeAttribute(i, 0));
@@ -103,20 +105,20 @@ class Selector {
 
 void Selector::Enter() {
   screen::SetBlink(m_, 0);
-  screen::PrintAt(m_, kTitle, 1, 22, kText);
+  screen::PrintAt(m_, kTitle, 1, 22, kWhiteOnBlack);
   // The outer box's top and bottom edges overwrite the inner box's corners, which leaves
   // the inner box as two lines between the bars and the values.
-  screen::DrawBox(m_, 4, 10, 21, 35, 1, kText);
-  screen::DrawBox(m_, 4, 3, 21, 41, 1, kText);
+  screen::DrawBox(m_, 4, 10, 21, 35, 1, kWhiteOnBlack);
+  screen::DrawBox(m_, 4, 3, 21, 41, 1, kWhiteOnBlack);
   for (std::int16_t i = 0; i < kEntries; ++i) {
     // The table entry itself goes in: an EGA leaves -1 in an entry it refuses.
     SetRegister(i, Entry(i));
-    screen::PrintAt(m_, RightAligned(i, 2), RowOf(i), kNumberColumn, kText);
+    screen::PrintAt(m_, RightAligned(i, 2), RowOf(i), kNumberColumn, kWhiteOnBlack);
     PrintBar(i);
     PrintValue(i);
   }
-  screen::PrintAt(m_, kKeysHelp, 24, 1, kText);
-  screen::PrintAt(m_, kRestoreHelp, 25, 1, kText);
+  screen::PrintAt(m_, kKeysHelp, 24, 1, kWhiteOnBlack);
+  screen::PrintAt(m_, kRestoreHelp, 25, 1, kWhiteOnBlack);
   selected_ = 0;
   Select();
   // Brings an out-of-range value of entry 0 into range at once.
@@ -127,8 +129,8 @@ void Selector::Select() {
   if (selected_ < 0) selected_ = kEntries - 1;
   if (selected_ > kEntries - 1) selected_ = 0;
   current_ = Entry(selected_);
-  screen::PrintAt(m_, kEdge, RowOf(previous_), kMarkerColumn, kText);
-  screen::PrintAt(m_, kArrow, RowOf(selected_), kMarkerColumn, kText);
+  screen::PrintAt(m_, kEdge, RowOf(previous_), kMarkerColumn, kWhiteOnBlack);
+  screen::PrintAt(m_, kArrow, RowOf(selected_), kMarkerColumn, kWhiteOnBlack);
   previous_ = selected_;
 }
 
@@ -238,8 +240,8 @@ void PaletteSelector(core::Program& p, core::PaletteTable& palette,
 
 void EditPaletteBesidePreview(core::Program& p, std::int16_t clearedRight) {
   core::SaveScreen(p);
-  screen::ClearRegion(p.machine, 3, 1, 25, clearedRight, 0);
-  screen::ClearRegion(p.machine, 23, 1, 25, 80, 0);
+  screen::ClearRegion(p.machine, 3, 1, pc::kRows, clearedRight, pc::kBlackOnBlack);
+  screen::ClearRegion(p.machine, 23, 1, pc::kRows, pc::kColumns, pc::kBlackOnBlack);
   PaletteSelector(p, p.state.currentPalette, core::kDefaultPalette);
   core::RestoreScreen(p);
 }

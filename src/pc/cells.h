@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/attributes.h"
+
 namespace zz::pc {
 
 inline constexpr int kRows = 25;
@@ -12,7 +14,7 @@ inline constexpr int kCellCount = kRows * kColumns;
 
 struct Cell {
   std::uint8_t ch = ' ';
-  std::uint8_t attr = 7;
+  std::uint8_t attr = kGreyOnBlack;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

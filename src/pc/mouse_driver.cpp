@@ -39,30 +39,30 @@ void MouseDriver::call(MouseRegisters& regs) {
   if (!installed) return;
   ++requests_;
   switch (regs.ax) {
-    case 0:
+    case mouse_function::kReset:
       reset();
       regs.ax = -1;
       regs.bx = reportedButtons;
       break;
-    case 1:
+    case mouse_function::kShowPointer:
       if (cursorCounter_ < 0) ++cursorCounter_;
       break;
-    case 2:
+    case mouse_function::kHidePointer:
       --cursorCounter_;
       break;
-    case 3:
+    case mouse_function::kButtonsAndPosition:
       regs.bx = static_cast<std::int16_t>(buttons_);
       regs.cx = CellAligned(x_);
       regs.dx = CellAligned(y_);
       break;
-    case 4:
+    case mouse_function::kSetPosition:
       x_ = regs.cx;
       y_ = regs.dx;
       restX_ = restY_ = 0;
       clamp();
       ++placements_;
       break;
-    case 6: {
+    case mouse_function::kReleaseData: {
       const auto button = static_cast<std::size_t>(regs.bx & 1);
       regs.ax = static_cast<std::int16_t>(buttons_);
       regs.bx = static_cast<std::int16_t>(std::min(releases_[button], 32767));
@@ -71,24 +71,24 @@ void MouseDriver::call(MouseRegisters& regs) {
       releases_[button] = 0;
       break;
     }
-    case 7:
+    case mouse_function::kHorizontalRange:
       minX_ = std::min(regs.cx, regs.dx);
       maxX_ = std::max(regs.cx, regs.dx);
       clamp();
       break;
-    case 8:
+    case mouse_function::kVerticalRange:
       minY_ = std::min(regs.cx, regs.dx);
       maxY_ = std::max(regs.cx, regs.dx);
       clamp();
       break;
-    case 10:
+    case mouse_function::kTextCursor:
       textCursor_ = {regs.bx, regs.cx, regs.dx};
       break;
-    case 15:
+    case mouse_function::kMickeyRatio:
       if (regs.cx > 0) ratioH_ = regs.cx;
       if (regs.dx > 0) ratioV_ = regs.dx;
       break;
-    case 19:
+    case mouse_function::kDoubleSpeed:
       threshold_ = regs.dx;
       break;
     default:

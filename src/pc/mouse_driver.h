@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/mouse_functions.h"
+
 namespace zz::pc {
 
 // The four registers of one request: function number in ax on the way in, status in ax

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "core/tables.h"
+#include "pc/attributes.h"
 #include "pc/scan_codes.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 
 namespace zz::selector {
@@ -17,16 +18,15 @@ const std::array<std::string_view, 16> kColourNames = {
 
 namespace {
 
-constexpr std::int16_t kWhiteOnBlack = 15;
-constexpr std::int16_t kBlackOnWhite = 240;
-constexpr std::int16_t kBlackOnBlack = 0;
-
 constexpr std::int16_t kPatchTop = 3;
 constexpr std::int16_t kForegroundRow = 20;
 constexpr std::int16_t kBackgroundRow = 21;
 constexpr std::int16_t kElementRow = 22;
 constexpr std::int16_t kValueColumn = 14;
 
+using pc::kBlackOnBlack;
+using pc::kBlackOnWhite;
+using pc::kWhiteOnBlack;
 using pc::scan::kCtrlEnd;
 using pc::scan::kCtrlHome;
 using pc::scan::kDown;

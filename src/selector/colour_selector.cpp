@@ -7,6 +7,7 @@
 #include "core/palette_and_screen.h"
 #include "mouse/input.h"
 #include "palette/palette_selector.h"
+#include "pc/attributes.h"
 #include "screen/devices.h"
 #include "screen/text_screen.h"
 #include "selector/colour_patch.h"
@@ -16,7 +17,7 @@ namespace zz::selector {
 
 namespace {
 
-constexpr std::int16_t kWhiteOnBlack = 15;
+using pc::kWhiteOnBlack;
 constexpr std::int16_t kEnter = 13;
 constexpr std::int16_t kEsc = 27;
 constexpr std::int16_t kSpace = 32;

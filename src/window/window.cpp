@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/attributes.h"
 #include "screen/text_screen.h"
 #include "window/window_steps.h"
 
@@ -97,8 +98,8 @@ class WindowPainter {
     const int stripStart = rightSide ? r.left + 1 : r.left - 2;
     const int shadowRow = r.bottom + 2;
     if (code < 0) {
-      std::int16_t attr = 8;
-      if (code == -1 || (code < -2 && code % 2 != 0)) attr = 0;
+      std::int16_t attr = pc::kDarkGreyOnBlack;
+      if (code == -1 || (code < -2 && code % 2 != 0)) attr = pc::kBlackOnBlack;
       screen::PaintRegion(m_, r.top, I16(sideColumn), I16(shadowRow), I16(sideColumn + 1), attr);
       const int stripEnd = rightSide ? r.right + 3 : r.right - 1;
       screen::PaintRegion(m_, I16(shadowRow), I16(stripStart), I16(shadowRow), I16(stripEnd), attr);

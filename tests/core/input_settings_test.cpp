@@ -91,7 +91,7 @@ TEST(InputSettings, FromTheNamesOfTheSettingsFiles) {
     std::int16_t buttons = 0;
     p.mouse.MouseReset(buttons);
 
-    core::ApplyInputSettings(p, core::MousePresentFor(buttons));
+    core::ApplyInputSettings(p, core::MousePresentFlag(core::MousePresentFor(buttons)));
 
     EXPECT_EQ(sm.machine.keyboard.delayCode, c.delayCode);
     EXPECT_EQ(sm.machine.keyboard.rateCode, c.rateCode);

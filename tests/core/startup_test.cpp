@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/configuration_in_use.h"
+#include "pc/attributes.h"
 #include "pc/scripted_machine.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -29,7 +30,9 @@ TEST(StartUp, EmptyDirectoryGetsTheCreatedFileAndTheTables) {
   EXPECT_EQ(GalleryEntryAt(s, kGallerySize - 1).name, "Dr. Kip's Mononucleosis");
   EXPECT_EQ(kPreviewLines[7], "Blitzwerk did this. ");
   EXPECT_FALSE(sm.machine.video.blink);
-  for (const pc::Cell& cell : sm.machine.video.cells) EXPECT_EQ(cell, (pc::Cell{' ', 7}));
+  for (const pc::Cell& cell : sm.machine.video.cells) {
+    EXPECT_EQ(cell, (pc::Cell{' ', pc::kGreyOnBlack}));
+  }
   for (std::size_t i = 0; i < 16; ++i) {
     EXPECT_EQ(sm.machine.video.palette[i], kDefaultPalette[i]);
   }
@@ -38,9 +41,9 @@ TEST(StartUp, EmptyDirectoryGetsTheCreatedFileAndTheTables) {
 TEST(StartUp, MousePresenceFromTheButtonCount) {
   struct Case {
     std::int16_t buttons;
-    std::int16_t present;
+    bool present;
   };
-  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, -1}, Case{3, -1}, Case{-1, -1}}) {
+  for (Case c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}, Case{-1, true}}) {
     EXPECT_EQ(MousePresentFor(c.buttons), c.present) << c.buttons;
   }
   TempDir dir;

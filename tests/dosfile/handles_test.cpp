@@ -42,7 +42,7 @@ TEST_F(HandlesTest, CloseRefusesStandardAndUnknownHandles) {
   for (Handle handle : {Handle{-1}, Handle{0}, Handle{2}, Handle{4}, Handle{1234}}) {
     files_->CloseFile(handle);
     EXPECT_EQ(files_->FileErrorCode(), 52) << "handle " << handle;
-    EXPECT_EQ(files_->FileError(), -1) << "handle " << handle;
+    EXPECT_TRUE(files_->FileError()) << "handle " << handle;
   }
   EXPECT_NE(fcntl(2, F_GETFD), -1) << "standard handle 2 stays open";
 }
@@ -142,7 +142,7 @@ TEST_F(HandlesTest, NamesEmptyOrOver64CharactersFailBeforeTheSystemIsAsked) {
   // The name exists, so any operation that asked the system would find or open it.
   Put(name65, "kept");
   const std::vector<std::pair<const char*, std::function<void(std::string_view)>>> ops = {
-      {"FileExists", [&](std::string_view n) { EXPECT_EQ(files_->FileExists(n), 0); }},
+      {"FileExists", [&](std::string_view n) { EXPECT_FALSE(files_->FileExists(n)); }},
       {"CountFiles", [&](std::string_view n) { EXPECT_EQ(files_->CountFiles(n), 0); }},
       {"FirstFileName",
        [&](std::string_view n) { EXPECT_EQ(files_->FirstFileName(n), std::string(12, ' ')); }},

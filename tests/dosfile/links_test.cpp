@@ -150,8 +150,8 @@ TEST_F(SharedDirectoryTest, EveryOperationRefusesTheLinkAndTheTargetStays) {
   Share(01777, 0);
   Link(link_, "../data/REAL.CFG", kOther);
   FileServices files(shared_);
-  EXPECT_EQ(files.FileExists("QZ0.CFG"), 0) << "a refused link is no file";
-  EXPECT_EQ(files.FileError(), 0);
+  EXPECT_FALSE(files.FileExists("QZ0.CFG")) << "a refused link is no file";
+  EXPECT_FALSE(files.FileError());
   EXPECT_EQ(files.CountFiles("*.CFG"), 0);
   Handle handle = 9;
   files.OpenFile("qz0.cfg", handle, FileServices::Access::kReadOnly);
@@ -189,7 +189,7 @@ TEST_F(SharedDirectoryTest, EveryLinkOnTheWayIsChecked) {
   };
   FileServices files(shared_);
   for (const char* name : {"DATA/REAL.CFG", "THROUGH.CFG", "QZ0.CFG", "DATA/NEW.CFG"}) {
-    EXPECT_EQ(files.FileExists(name), 0) << name;
+    EXPECT_FALSE(files.FileExists(name)) << name;
     for (const Operation& op : operations) {
       SCOPED_TRACE(std::string(op.what) + " of " + name);
       op.run(files, name);
@@ -211,7 +211,7 @@ TEST_F(SharedDirectoryTest, StartUpCreateMakesNothingWhereARefusedLinkPoints) {
   Share(01777, 0);
   Link(link_, "../data/NEW.CFG", kOther);
   FileServices files(shared_);
-  ASSERT_EQ(files.FileExists("QZ0.CFG"), 0);
+  ASSERT_FALSE(files.FileExists("QZ0.CFG"));
   files.ReplaceFile("QZ0.CFG", "created\r\n");
   EXPECT_EQ(files.FileErrorCode(), 75);
   EXPECT_EQ(files.FileErrno(), EACCES);

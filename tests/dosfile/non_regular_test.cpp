@@ -85,7 +85,7 @@ TEST_F(NonRegularTest, DevicesAreNeitherOpenedNorEmptied) {
   struct stat st;
   ASSERT_EQ(stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
-  EXPECT_EQ(files_->FileExists("/dev/null"), 0);
+  EXPECT_FALSE(files_->FileExists("/dev/null"));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(ReadLineTest, GivesLinesAndCodesCallAfterCall) {
       std::string text = files_->ReadLine(handle, c.buffer);
       EXPECT_EQ(text, c.lines[i].text) << "call " << i + 1;
       EXPECT_EQ(files_->FileErrorCode(), c.lines[i].code) << "call " << i + 1;
-      EXPECT_EQ(files_->FileError(), c.lines[i].code != 0 ? -1 : 0) << "call " << i + 1;
+      EXPECT_EQ(files_->FileError(), c.lines[i].code != 0) << "call " << i + 1;
     }
     files_->CloseFile(handle);
     EXPECT_EQ(files_->FileErrorCode(), 0);

@@ -67,10 +67,10 @@ TEST(PatternMatch, DosWildcardsRegardlessOfCase) {
 
 TEST_F(SearchTest, NoMatch) {
   Put("OTHER.TXT", "");
-  EXPECT_EQ(files_->FileExists("QZ0.CFG"), 0);
-  EXPECT_EQ(files_->FileError(), 0);
+  EXPECT_FALSE(files_->FileExists("QZ0.CFG"));
+  EXPECT_FALSE(files_->FileError());
   EXPECT_EQ(files_->CountFiles("*.KBS"), 0);
-  EXPECT_EQ(files_->FileError(), 0);
+  EXPECT_FALSE(files_->FileError());
   EXPECT_EQ(files_->FirstFileName("*.KBS"), std::string(12, ' '));
   EXPECT_EQ(files_->FileErrorCode(), 53);
 }
@@ -85,27 +85,27 @@ TEST_F(SearchTest, FindsRegularFilesOnlyInNameOrder) {
   ASSERT_EQ(symlink("C3.KBS", Path("G7.KBS").c_str()), 0);  // a link to a file is that file
   EXPECT_EQ(files_->CountFiles("*.KBS"), 4);
   EXPECT_EQ(files_->FileErrorCode(), 0);
-  EXPECT_EQ(files_->FileExists("*.kbs"), -1);
+  EXPECT_TRUE(files_->FileExists("*.kbs"));
   EXPECT_EQ(files_->FirstFileName("*.KBS"), "A1.KBS      ");
   EXPECT_EQ(files_->FileErrorCode(), 0);
   for (const char* name : {"D4.KBS", "E5.KBS", "F6.KBS"}) {
-    EXPECT_EQ(files_->FileExists(name), 0) << name;
-    EXPECT_EQ(files_->FileError(), 0) << name;
+    EXPECT_FALSE(files_->FileExists(name)) << name;
+    EXPECT_FALSE(files_->FileError()) << name;
   }
-  EXPECT_EQ(files_->FileExists("g7.kbs"), -1);
+  EXPECT_TRUE(files_->FileExists("g7.kbs"));
 }
 
 TEST_F(SearchTest, ThreeMatches) {
   for (const char* name : {"QZ1.CFG", "qz2.cfg", "Qz3.Cfg", "QZ.TXT"}) Put(name, "");
   EXPECT_EQ(files_->CountFiles("QZ?.CFG"), 3);
-  EXPECT_EQ(files_->FileExists("QZ2.CFG"), -1);
+  EXPECT_TRUE(files_->FileExists("QZ2.CFG"));
 }
 
 TEST_F(SearchTest, StarEndsItsPartOfThePattern) {
   for (const char* name : {"AXYZ.TXT", "AB.TXT", "BXYB.TXT", "AXYB.DOC"}) Put(name, "");
   EXPECT_EQ(files_->CountFiles("A*B.TXT"), 2);
   EXPECT_EQ(files_->FirstFileName("a*b.txt"), "AB.TXT      ");
-  EXPECT_EQ(files_->FileExists("*Q.DOC"), -1);
+  EXPECT_TRUE(files_->FileExists("*Q.DOC"));
 }
 
 TEST_F(SearchTest, ResultNameIsCutOrPaddedTo12) {
@@ -119,7 +119,7 @@ TEST_F(SearchTest, PatternInASubdirectory) {
   ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
   Put("sub/X.KBS", "");
   EXPECT_EQ(files_->FirstFileName("sub/*.KBS"), "X.KBS       ");
-  EXPECT_EQ(files_->FileExists("nodir/*.KBS"), 0);
+  EXPECT_FALSE(files_->FileExists("nodir/*.KBS"));
   EXPECT_EQ(files_->FileErrorCode(), 76) << "a missing directory is a path not found";
   EXPECT_EQ(files_->CountFiles("nodir/*.KBS"), 0);
   EXPECT_EQ(files_->FileErrorCode(), 76);

@@ -127,7 +127,7 @@ TEST(KillDuringSave, FileIsOldOrNewWholeAndLeftoversAreNeverTakenForIt) {
 
       // Whatever the kill left beside the file is not a configuration to the searches.
       dosfile::FileServices files(dir.str());
-      EXPECT_EQ(files.FileExists("QZ0.CFG"), present ? -1 : 0);
+      EXPECT_EQ(files.FileExists("QZ0.CFG"), present);
       EXPECT_EQ(files.CountFiles("*.CFG"), present ? 1 : 0);
       EXPECT_EQ(files.CountFiles("QZ?.CFG"), present ? 1 : 0);
 

@@ -12,6 +12,7 @@
 #include "core/palette_and_screen.h"
 #include "core/startup.h"
 #include "core/tables.h"
+#include "pc/attributes.h"
 #include "pc/scripted_machine.h"
 #include "screen/devices.h"
 #include "screen/text_screen.h"
@@ -84,12 +85,12 @@ struct GalleryRun {
     core::ApplyDefaultPalette(p);
     std::int16_t buttons = 0;
     p.mouse.MouseReset(buttons);
-    s.mousePresent = core::MousePresentFor(buttons);
+    s.mousePresent = core::MousePresentFlag(core::MousePresentFor(buttons));
     s.configFileName = "QZ0.CFG";
     s.currentScheme = kLoaded;
     s.loadedScheme = kLoaded;
     s.currentPalette = LoadedPalette();
-    screen::ClearRegion(sm.machine, 1, 1, 25, 80, 7);
+    screen::ClearRegion(sm.machine, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
     screen::SetBlink(sm.machine, 0);
   }
 
@@ -176,7 +177,8 @@ constexpr std::string_view kOpenedColours = R"(
 constexpr zz::testing::Place kAboveRow25{.row = 1, .column = 1, .width = 80, .height = 24};
 
 zz::testing::Legend OpenedLegend() {
-  zz::testing::Legend legend = {{'.', 7}, {'W', 15}, {'0', 0}};
+  zz::testing::Legend legend = {
+      {'.', pc::kGreyOnBlack}, {'W', pc::kWhiteOnBlack}, {'0', pc::kBlackOnBlack}};
   for (int k = 1; k <= core::kElementCount; ++k) {
     const ColourElement& c = core::ElementOf(kLoaded, k);
     legend.push_back(
@@ -393,16 +395,17 @@ TEST(ColourGallery, PaletteSelectorRunsBesideThePreviewOnTheConfigurationsPalett
   EXPECT_TRUE(zz::testing::ShowsPicture(during, zz::testing::kWholeScreen, kPaletteBesidePreview));
 
   // Cells that the palette selector leaves alone show what the gallery did before it:
-  // rows 3 to 25 of columns 1 to 45 and rows 23 to 25 cleared in attribute 0, the rest
+  // rows 3 to 25 of columns 1 to 45 and rows 23 to 25 cleared black on black, the rest
   // (the preview included) kept.
   auto cell = [](const pc::CellMemory& cells, int row, int column) {
     return cells[static_cast<std::size_t>(pc::CellIndex(row, column))];
   };
+  const pc::Cell cleared{' ', pc::kBlackOnBlack};
   for (int column = 1; column <= 80; ++column) {
-    EXPECT_EQ(cell(during, 23, column), (pc::Cell{' ', 0})) << "row 23, column " << column;
+    EXPECT_EQ(cell(during, 23, column), cleared) << "row 23, column " << column;
     if (column <= 45) {
-      EXPECT_EQ(cell(during, 3, column), (pc::Cell{' ', 0})) << "row 3, column " << column;
-      EXPECT_EQ(cell(during, 22, column), (pc::Cell{' ', 0})) << "row 22, column " << column;
+      EXPECT_EQ(cell(during, 3, column), cleared) << "row 3, column " << column;
+      EXPECT_EQ(cell(during, 22, column), cleared) << "row 22, column " << column;
     } else {
       EXPECT_EQ(cell(during, 3, column), cell(before, 3, column)) << "row 3, column " << column;
       EXPECT_EQ(cell(during, 22, column), cell(before, 22, column)) << "row 22, column " << column;
@@ -411,8 +414,7 @@ TEST(ColourGallery, PaletteSelectorRunsBesideThePreviewOnTheConfigurationsPalett
   }
   for (int row = 4; row <= 21; ++row) {
     for (int column = 42; column <= 45; ++column) {
-      EXPECT_EQ(cell(during, row, column), (pc::Cell{' ', 0}))
-          << "row " << row << ", column " << column;
+      EXPECT_EQ(cell(during, row, column), cleared) << "row " << row << ", column " << column;
     }
     for (int column = 46; column <= 80; ++column) {
       EXPECT_EQ(cell(during, row, column), cell(before, row, column))

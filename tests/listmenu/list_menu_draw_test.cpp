@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "pc/attributes.h"
 #include "support/screen_picture.h"
 
 namespace zz::listmenu {
@@ -31,9 +32,9 @@ TEST_F(ListMenuDraw, MainMenuCall) {
   a.width = 19;
   a.height = 3;
   a.boxStyle = 1;
-  a.windowAttr = 7;
-  a.itemAttr = 7;
-  a.cursorAttr = 240;
+  a.windowAttr = pc::kGreyOnBlack;
+  a.itemAttr = pc::kGreyOnBlack;
+  a.cursorAttr = pc::kBlackOnWhite;
   a.titleFg = 15;
   a.title = "Select Option";
   a.exitKeys = std::string("1234567890YPQ") + "\r\x1b";
@@ -55,7 +56,8 @@ TEST_F(ListMenuDraw, MainMenuCall) {
 └───────────────────┘
 
 )"));
-  EXPECT_TRUE(ShowsColours(m(), {.row = 6, .column = 30}, R"(
+  EXPECT_TRUE(
+      ShowsColours(m(), {.row = 6, .column = 30}, R"(
 ..WWWWWWWWWWWWW.......
 .HHHHHHHHHHHHHHHHHHH..
 ......................
@@ -63,7 +65,7 @@ TEST_F(ListMenuDraw, MainMenuCall) {
 ......................
 ......................
 )",
-                           {{'.', 7}, {'W', 15}, {'H', 240}}));
+                   {{'.', pc::kGreyOnBlack}, {'W', pc::kWhiteOnBlack}, {'H', pc::kBlackOnWhite}}));
 }
 
 TEST_F(ListMenuDraw, ModeOneDrawsAndReturnsWithoutReading) {
@@ -265,7 +267,8 @@ TEST_F(ListMenuDraw, WindowOptionsArePassedOnAndComeBackReset) {
   EXPECT_EQ(a.shadow, 0);
   EXPECT_EQ(a.explode, 0);
   EXPECT_EQ(a.boxStyle, 0);
-  EXPECT_EQ(At(5, 7).attr, 0);  // the shadow on the left, three columns off the interior
+  EXPECT_EQ(At(5, 7).attr,
+            pc::kBlackOnBlack);  // the shadow on the left, three columns off the interior
   EXPECT_EQ(At(4, 9).ch, ' ');
 }
 

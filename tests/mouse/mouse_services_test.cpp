@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "mouse/cursor_masks.h"
+#include "pc/mouse_functions.h"
 #include "pc/scripted_machine.h"
 
 namespace zz::mouse {
@@ -20,7 +21,7 @@ class MouseServicesTest : public ::testing::Test {
 
   // Puts the pointer at driver coordinates, behind the services' back.
   void PlacePointer(int16_t x, int16_t y) {
-    pc::MouseRegisters regs{4, 0, x, y};
+    pc::MouseRegisters regs{pc::mouse_function::kSetPosition, 0, x, y};
     driver.call(regs);
   }
 };
@@ -98,7 +99,7 @@ TEST(MouseReset, WithoutDriverGivesNoButtonsAndTestsAgainNextTime) {
   mouse.MouseReset(buttons);
   EXPECT_EQ(buttons, 0);
   EXPECT_EQ(sm.machine.mouse.requests(), 0u);
-  EXPECT_EQ(mouse.driverChecked(), 0);
+  EXPECT_FALSE(mouse.driverChecked());
 
   // The absence was not remembered: the next reset looks again and finds the driver.
   sm.machine.mouse.installed = true;
@@ -106,7 +107,7 @@ TEST(MouseReset, WithoutDriverGivesNoButtonsAndTestsAgainNextTime) {
   mouse.MouseReset(buttons);
   EXPECT_EQ(buttons, 2);
   EXPECT_EQ(sm.machine.mouse.requests(), 1u);
-  EXPECT_EQ(mouse.driverChecked(), 1);
+  EXPECT_TRUE(mouse.driverChecked());
 }
 
 TEST(MouseReset, PassesTheDriversButtonCountThrough) {
@@ -133,7 +134,7 @@ TEST(MouseCall, ResetWithoutDriverAnswersNoMouse) {
 TEST_F(MouseServicesTest, ResetAfterADriverWasFoundIsNotTestedAgain) {
   int16_t buttons = 0;
   mouse.MouseReset(buttons);
-  ASSERT_EQ(mouse.driverChecked(), 1);
+  ASSERT_TRUE(mouse.driverChecked());
   // With the test skipped the request goes to the (now absent) driver, which leaves the
   // registers as they were instead of answering b = -1.
   driver.installed = false;
@@ -233,17 +234,16 @@ TEST_F(MouseServicesTest, WaitKeyOrClickPollsUntilSomethingCame) {
 TEST_F(MouseServicesTest, ButtonsDownNow) {
   struct Case {
     bool leftDown, rightDown;
-    int16_t left, right;
   };
-  const Case cases[] = {
-      {true, false, -1, 0}, {false, true, 0, -1}, {true, true, -1, -1}, {false, false, 0, 0}};
+  const Case cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
   for (const Case& c : cases) {
     if (c.leftDown) driver.press(0);
     if (c.rightDown) driver.press(1);
-    int16_t left = 5, right = 5;
+    // Each starts as the opposite of the answer, so an answer left unwritten shows.
+    bool left = !c.leftDown, right = !c.rightDown;
     mouse.MouseButtons(left, right);
-    EXPECT_EQ(left, c.left) << "left down " << c.leftDown << ", right down " << c.rightDown;
-    EXPECT_EQ(right, c.right) << "left down " << c.leftDown << ", right down " << c.rightDown;
+    EXPECT_EQ(left, c.leftDown) << "left down " << c.leftDown << ", right down " << c.rightDown;
+    EXPECT_EQ(right, c.rightDown) << "left down " << c.leftDown << ", right down " << c.rightDown;
     driver.release(0);
     driver.release(1);
   }

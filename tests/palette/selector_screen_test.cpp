@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/attributes.h"
 #include "selector_session.h"
 #include "support/screen_picture.h"
 
@@ -77,7 +78,7 @@ WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW~
 )";
 
 zz::testing::Legend EntryLegend() {
-  zz::testing::Legend legend = {{'~', kCallerCell.attr}, {'W', 15}};
+  zz::testing::Legend legend = {{'~', kCallerCell.attr}, {'W', pc::kWhiteOnBlack}};
   for (int i = 0; i < 16; ++i) {
     legend.push_back({"0123456789abcdef"[i], static_cast<std::uint8_t>(i)});
   }
@@ -186,7 +187,8 @@ TEST(PaletteSelectorScreen, ArrowLeavesTheBoxEdgeAndThreeBlanksBehind) {
   ExpectArrowAt(s.AfterKey(3).cells, 1);
   for (int row : {5, 7}) {
     EXPECT_EQ(TextAt(s.AfterKey(3).cells, row, 3, 4), "\xB3   ") << "row " << row;
-    for (int c = 3; c <= 6; ++c) EXPECT_EQ(CellAt(s.AfterKey(3).cells, row, c).attr, 15);
+    for (int c = 3; c <= 6; ++c)
+      EXPECT_EQ(CellAt(s.AfterKey(3).cells, row, c).attr, pc::kWhiteOnBlack);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/program.h"
 #include "palette/palette_selector.h"
+#include "pc/attributes.h"
 #include "pc/scripted_machine.h"
 #include "screen/devices.h"
 
@@ -151,7 +152,8 @@ inline void ExpectArrowAt(const pc::CellMemory& cells, int entry) {
     const int row = 5 + i;
     if (i == entry) {
       EXPECT_EQ(TextAt(cells, row, 3, 4), kArrow) << "entry " << i;
-      for (int c = 3; c <= 6; ++c) EXPECT_EQ(CellAt(cells, row, c).attr, 15) << "entry " << i;
+      for (int c = 3; c <= 6; ++c)
+        EXPECT_EQ(CellAt(cells, row, c).attr, pc::kWhiteOnBlack) << "entry " << i;
     } else {
       EXPECT_EQ(CellAt(cells, row, 3).ch, 0xB3) << "entry " << i;
       EXPECT_NE(CellAt(cells, row, 6).ch, 0x10) << "entry " << i;

@@ -4,8 +4,20 @@
 
 #include <array>
 
+#include "pc/mouse_functions.h"
+
 namespace zz::pc {
 namespace {
+
+using mouse_function::kButtonsAndPosition;
+using mouse_function::kHidePointer;
+using mouse_function::kHorizontalRange;
+using mouse_function::kMickeyRatio;
+using mouse_function::kReleaseData;
+using mouse_function::kReset;
+using mouse_function::kSetPosition;
+using mouse_function::kShowPointer;
+using mouse_function::kVerticalRange;
 
 MouseRegisters Call(MouseDriver& d, std::int16_t ax, std::int16_t bx = 0, std::int16_t cx = 0,
                     std::int16_t dx = 0) {
@@ -23,7 +35,8 @@ MouseDriver Installed(std::int16_t buttons = 2) {
 
 TEST(MouseDriver, UninstalledLeavesRegistersUntouched) {
   MouseDriver d;
-  for (const std::int16_t function : std::array<std::int16_t, 5>{0, 3, 4, 6, 15}) {
+  for (const std::int16_t function : std::array<std::int16_t, 5>{
+           kReset, kButtonsAndPosition, kSetPosition, kReleaseData, kMickeyRatio}) {
     const MouseRegisters r = Call(d, function, 11, 22, 33);
     EXPECT_EQ(r.ax, function) << "function " << function;
     EXPECT_EQ(r.bx, 11) << "function " << function;
@@ -36,11 +49,11 @@ TEST(MouseDriver, UninstalledLeavesRegistersUntouched) {
 TEST(MouseDriver, ResetAnswersButtonsAndRestoresCentreAndLimits) {
   for (const std::int16_t buttons : std::array<std::int16_t, 3>{2, 3, -1}) {
     MouseDriver d = Installed(buttons);
-    Call(d, 7, 0, 100, 200);
-    Call(d, 8, 0, 50, 60);
-    Call(d, 15, 0, 1, 1);
-    Call(d, 2);
-    const MouseRegisters r = Call(d, 0);
+    Call(d, kHorizontalRange, 0, 100, 200);
+    Call(d, kVerticalRange, 0, 50, 60);
+    Call(d, kMickeyRatio, 0, 1, 1);
+    Call(d, kHidePointer);
+    const MouseRegisters r = Call(d, kReset);
     EXPECT_EQ(r.ax, -1);
     EXPECT_EQ(r.bx, buttons);
     EXPECT_EQ(d.x(), 320);
@@ -59,12 +72,12 @@ TEST(MouseDriver, ResetAnswersButtonsAndRestoresCentreAndLimits) {
 
 TEST(MouseDriver, PositionIsReportedInWholeCells) {
   MouseDriver d = Installed();
-  Call(d, 0);
+  Call(d, kReset);
   d.moveByMickeys(3, 13);  // 3 and 6.5 units at the default ratios
   EXPECT_EQ(d.x(), 323);
   EXPECT_EQ(d.y(), 106);
   d.press(1);
-  const MouseRegisters r = Call(d, 3);
+  const MouseRegisters r = Call(d, kButtonsAndPosition);
   EXPECT_EQ(r.bx, 2);
   EXPECT_EQ(r.cx, 320);
   EXPECT_EQ(r.dx, 104);
@@ -72,12 +85,12 @@ TEST(MouseDriver, PositionIsReportedInWholeCells) {
 
 TEST(MouseDriver, PlacementAndLimitsClamp) {
   MouseDriver d = Installed();
-  Call(d, 0);
-  Call(d, 4, 0, 1000, -5);
+  Call(d, kReset);
+  Call(d, kSetPosition, 0, 1000, -5);
   EXPECT_EQ(d.x(), 639);
   EXPECT_EQ(d.y(), 0);
-  Call(d, 7, 0, 400, 100);  // given in either order
-  Call(d, 8, 0, 80, 40);
+  Call(d, kHorizontalRange, 0, 400, 100);  // given in either order
+  Call(d, kVerticalRange, 0, 80, 40);
   EXPECT_EQ(d.minX(), 100);
   EXPECT_EQ(d.maxX(), 400);
   EXPECT_EQ(d.x(), 400);
@@ -92,7 +105,7 @@ TEST(MouseDriver, PlacementAndLimitsClamp) {
 
 TEST(MouseDriver, ReleaseCountsAreReturnedAndReset) {
   MouseDriver d = Installed();
-  Call(d, 0);
+  Call(d, kReset);
   d.press(0);
   d.release(0);
   d.moveByCells(1, 1);
@@ -101,24 +114,24 @@ TEST(MouseDriver, ReleaseCountsAreReturnedAndReset) {
   d.press(1);
   d.release(1);
   d.press(1);  // still down
-  MouseRegisters left = Call(d, 6, 0);
+  MouseRegisters left = Call(d, kReleaseData, 0);
   EXPECT_EQ(left.ax, 2) << "button state: right down";
   EXPECT_EQ(left.bx, 2);
   EXPECT_EQ(left.cx, 328);
   EXPECT_EQ(left.dx, 104);
-  EXPECT_EQ(Call(d, 6, 0).bx, 0);
-  EXPECT_EQ(Call(d, 6, 1).bx, 1);
-  EXPECT_EQ(Call(d, 6, 1).bx, 0);
+  EXPECT_EQ(Call(d, kReleaseData, 0).bx, 0);
+  EXPECT_EQ(Call(d, kReleaseData, 1).bx, 1);
+  EXPECT_EQ(Call(d, kReleaseData, 1).bx, 0);
 }
 
 TEST(MouseDriver, MickeyRatioScalesMotion) {
   MouseDriver d = Installed();
-  Call(d, 0);
+  Call(d, kReset);
   d.moveByCells(2, 3);  // default ratios: one cell is 8 units
   EXPECT_EQ(d.x(), 320 + 24);
   EXPECT_EQ(d.y(), 100 + 16);
 
-  Call(d, 15, 0, 16, 32);  // half the sensitivity
+  Call(d, kMickeyRatio, 0, 16, 32);  // half the sensitivity
   EXPECT_EQ(d.horizontalRatio(), 16);
   d.moveByCells(2, 3);
   EXPECT_EQ(d.x(), 344 + 12);
@@ -130,22 +143,22 @@ TEST(MouseDriver, MickeyRatioScalesMotion) {
   d.moveByMickeys(1, 0);
   EXPECT_EQ(d.x(), 357);
 
-  Call(d, 15, 0, 0, -4);  // non-positive ratios are ignored
+  Call(d, kMickeyRatio, 0, 0, -4);  // non-positive ratios are ignored
   EXPECT_EQ(d.horizontalRatio(), 16);
   EXPECT_EQ(d.verticalRatio(), 32);
 }
 
 TEST(MouseDriver, PointerCounterShowsOnlyAtZero) {
   MouseDriver d = Installed();
-  Call(d, 0);
-  Call(d, 1);
+  Call(d, kReset);
+  Call(d, kShowPointer);
   EXPECT_TRUE(d.pointerVisible());
-  Call(d, 1);
+  Call(d, kShowPointer);
   EXPECT_TRUE(d.pointerVisible());
-  Call(d, 2);
+  Call(d, kHidePointer);
   EXPECT_FALSE(d.pointerVisible());
-  Call(d, 2);
-  Call(d, 1);
+  Call(d, kHidePointer);
+  Call(d, kShowPointer);
   EXPECT_FALSE(d.pointerVisible());
 }
 

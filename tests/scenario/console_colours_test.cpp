@@ -15,8 +15,8 @@
 #include "support/seen_screen.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
+#include "terminal/caps/capabilities.h"
 #include "terminal/output/frame_renderer.h"
-#include "terminal/tty/capabilities.h"
 
 namespace zz::core {
 namespace {

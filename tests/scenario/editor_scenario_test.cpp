@@ -8,6 +8,7 @@
 
 #include "core/config/configuration_format.h"
 #include "flow/run.h"
+#include "pc/attributes.h"
 #include "pc/scripted_machine.h"
 #include "support/read_file.h"
 #include "support/screen_picture.h"
@@ -116,7 +117,8 @@ constexpr std::string_view kSaveFailed = R"(
 )";
 
 bool AllGrey(const pc::CellMemory& cells) {
-  return std::all_of(cells.begin(), cells.end(), [](const pc::Cell& c) { return c.attr == 7; });
+  return std::all_of(cells.begin(), cells.end(),
+                     [](const pc::Cell& c) { return c.attr == pc::kGreyOnBlack; });
 }
 
 TEST_F(EditorScenario, TypicalRoadSavesTheEditedColours) {

@@ -9,6 +9,7 @@
 #include "core/centred_text.h"
 #include "core/startup.h"
 #include "flow/run.h"
+#include "pc/attributes.h"
 #include "pc/scripted_machine.h"
 #include "support/screen_picture.h"
 #include "support/screen_text.h"
@@ -89,7 +90,7 @@ constexpr std::string_view kMainMenu = R"(
 
 )";
 
-// . grey (7), W the title in white (15), H the highlight (240).
+// . grey on black, W the title in white, H the highlight (black on white).
 constexpr std::string_view kMainMenuColours = R"(
 ................................................................................
 ................................................................................
@@ -121,7 +122,9 @@ constexpr std::string_view kMainMenuColours = R"(
 TEST_F(MainMenuScenario, ScreenAsPlaced) {
   EXPECT_FALSE(run());
   EXPECT_TRUE(ShowsPicture(m, kWholeScreen, kMainMenu));
-  EXPECT_TRUE(ShowsColours(m, kWholeScreen, kMainMenuColours, {{'.', 7}, {'W', 15}, {'H', 240}}));
+  EXPECT_TRUE(
+      ShowsColours(m, kWholeScreen, kMainMenuColours,
+                   {{'.', pc::kGreyOnBlack}, {'W', pc::kWhiteOnBlack}, {'H', pc::kBlackOnWhite}}));
 }
 
 TEST_F(MainMenuScenario, DigitCreatesThatConfigurationAndNamesIt) {
@@ -131,7 +134,8 @@ TEST_F(MainMenuScenario, DigitCreatesThatConfigurationAndNamesIt) {
   EXPECT_EQ(dir.read("QZ5.CFG").size(), 342u);
   EXPECT_EQ(TextAt(m, 4, 26, 27), "Configuration File: QZ5.CFG");
   EXPECT_EQ(core::GalleryEntryAt(program.state, 0).name, "Your QZ5.CFG");
-  EXPECT_TRUE(RunHasAttr(m, 7, 31, 19, 240)) << "the highlight starts on item 1 again";
+  EXPECT_TRUE(RunHasAttr(m, 7, 31, 19, pc::kBlackOnWhite))
+      << "the highlight starts on item 1 again";
 }
 
 TEST_F(MainMenuScenario, DigitMergesTheNewFileOverTheColoursHeld) {
@@ -156,7 +160,9 @@ TEST_F(MainMenuScenario, QuitKeysFromEveryItem) {
       for (int i = 1; i < item; ++i) machine.extended(kDown);
       machine.key(key);
       EXPECT_EQ(RunProgram(p), 0);
-      for (const pc::Cell& cell : machine.machine.video.cells) ASSERT_EQ(cell, (pc::Cell{' ', 7}));
+      for (const pc::Cell& cell : machine.machine.video.cells) {
+        ASSERT_EQ(cell, (pc::Cell{' ', pc::kGreyOnBlack}));
+      }
       EXPECT_TRUE(machine.machine.video.blink);
       for (std::size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(machine.machine.video.palette[i], kDefaultPalette[i]);
@@ -246,7 +252,7 @@ TEST_F(MainMenuScenario, LoadProblemIsNamedOnTheMenuByItsCause) {
     sm.key(static_cast<std::uint8_t>(c.number));
     EXPECT_FALSE(run());
     EXPECT_EQ(TextAt(m, 17, 1, 80), CentredRow(c.line));
-    EXPECT_TRUE(RunHasAttr(m, 17, 1, 80, 7));
+    EXPECT_TRUE(RunHasAttr(m, 17, 1, 80, pc::kGreyOnBlack));
     sm.key('0');
     EXPECT_FALSE(run());
     EXPECT_EQ(TextAt(m, 17, 1, 80), std::string(80, ' ')) << "QZ0.CFG loads again";

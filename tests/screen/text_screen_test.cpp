@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/attributes.h"
 #include "pc/scripted_machine.h"
 
 namespace zz::screen {
@@ -204,16 +205,16 @@ TEST_F(TextScreenTest, SaveRegionLaysWordsOutRowByRow) {
 TEST_F(TextScreenTest, RestoreBringsBackExactlyWhatWasSaved) {
   std::array<RegionWord, kScreenWords> whole{};
   std::array<RegionWord, 4 * 6> part{};
-  SaveRegion(m, 1, 1, 25, 80, whole);
+  SaveRegion(m, 1, 1, pc::kRows, pc::kColumns, whole);
   SaveRegion(m, 10, 20, 13, 25, part);
-  ClearRegion(m, 1, 1, 25, 80, 0x07);
+  ClearRegion(m, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
   DrawBox(m, 9, 19, 14, 26, 2, 0x4E);
   RestoreRegion(m, 10, 20, 13, 25, part);
   for (int r = 10; r <= 13; ++r) {
     for (int c = 20; c <= 25; ++c) EXPECT_EQ(at(r, c), was(r, c)) << r << "," << c;
   }
   EXPECT_EQ(at(9, 19).ch, 201);
-  RestoreRegion(m, 1, 1, 25, 80, whole);
+  RestoreRegion(m, 1, 1, pc::kRows, pc::kColumns, whole);
   EXPECT_EQ(cells(), before);
 }
 
@@ -228,7 +229,7 @@ TEST(Attributes, MakeAndSplit) {
   EXPECT_EQ(MakeAttribute(15, 1), 31);
   EXPECT_EQ(MakeAttribute(14, 9), 158);
   EXPECT_EQ(MakeAttribute(15, 16), 15);
-  EXPECT_EQ(MakeAttribute(0, 15), 240);
+  EXPECT_EQ(MakeAttribute(0, 15), pc::kBlackOnWhite);
   struct Case {
     std::int16_t attribute, limit, fg, bg;
   };

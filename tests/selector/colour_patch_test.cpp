@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "pc/attributes.h"
 #include "selector_session.h"
 
 namespace zz::selector {
@@ -21,11 +22,12 @@ TEST(ColourPatch, EveryCombinationInItsCellOnAClearedScreen) {
 
   // Spot checks that do not lean on the expected screen above.
   EXPECT_EQ(s.text(3, 1, 7), " QZ QZ ");
-  EXPECT_EQ(s.cell(3, 2).attr, 0);              // black on black, invisible
-  EXPECT_EQ(s.cell(11, 35).attr, 11 + 16 * 8);  // (11, 8)
-  EXPECT_EQ(s.cell(18, 47).attr, 15);           // 15 on 15 is 255: the cleared 15 stays
+  EXPECT_EQ(s.cell(3, 2).attr, pc::kBlackOnBlack);  // invisible
+  EXPECT_EQ(s.cell(11, 35).attr, 11 + 16 * 8);      // (11, 8)
+  // 15 on 15 is 255, which leaves the attribute as the clear made it.
+  EXPECT_EQ(s.cell(18, 47).attr, pc::kWhiteOnBlack);
   EXPECT_EQ(s.text(18, 47, 2), "QZ");
-  EXPECT_EQ(s.cell(18, 49).attr, 15);  // gap column after the last cell
+  EXPECT_EQ(s.cell(18, 49).attr, pc::kWhiteOnBlack);  // gap column after the last cell
   EXPECT_EQ(s.cell(18, 50).ch, ' ');
   EXPECT_EQ(s.cell(19, 2).ch, ' ');
 }
@@ -40,8 +42,8 @@ TEST(ColourPatch, CursorTrianglesSitInTheGapsBesideTheCell) {
     DrawColourPatch(s.sm.machine);
     DrawColourCursor(s.sm.machine, c.f, c.b);
     pc::CellMemory expected = PatchScreen();
-    testing::CellOf(expected, c.b + 3, 3 * c.f + 1) = {16, 15};
-    testing::CellOf(expected, c.b + 3, 3 * c.f + 4) = {17, 15};
+    testing::CellOf(expected, c.b + 3, 3 * c.f + 1) = {16, pc::kWhiteOnBlack};
+    testing::CellOf(expected, c.b + 3, 3 * c.f + 4) = {17, pc::kWhiteOnBlack};
     EXPECT_EQ(Differences(expected, s.cells()), "");
 
     EraseColourCursor(s.sm.machine, c.f, c.b);
@@ -56,8 +58,9 @@ TEST(ColourPatch, ReadoutsNameTheColoursInTheirOwnColour) {
     std::uint8_t attr;
   };
   const Case cases[] = {
-      {0, "0/Black", 240},  {8, "8/Dark Grey", 8},        {11, "11/Light Cyan", 11},
-      {15, "15/White", 15}, {13, "13/Light Magenta", 13}, {6, "6/Brown", 6},
+      {0, "0/Black", pc::kBlackOnWhite}, {8, "8/Dark Grey", 8},
+      {11, "11/Light Cyan", 11},         {15, "15/White", 15},
+      {13, "13/Light Magenta", 13},      {6, "6/Brown", 6},
   };
   for (const Case& fc : cases) {
     for (const Case& bc : cases) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "mouse/mouse_services.h"
+#include "pc/attributes.h"
 #include "selector/colour_patch.h"
 #include "selector/preview.h"
 #include "selector_session.h"
@@ -108,8 +109,9 @@ TEST(ColourSelector, EntryScreenCellForCell) {
   pc::CellMemory expected = PatchScreen();
   PutPreview(expected, core::kDefaultScheme);
   zz::testing::PaintPicture(expected, zz::testing::kWholeScreen, kEntryScreen);
-  zz::testing::PaintColours(expected, {.row = 20, .column = 1}, kReadoutColours,
-                            {{'.', 15}, {'c', 11}, {'g', 8}, {'k', 0}});
+  zz::testing::PaintColours(
+      expected, {.row = 20, .column = 1}, kReadoutColours,
+      {{'.', pc::kWhiteOnBlack}, {'c', 11}, {'g', 8}, {'k', pc::kBlackOnBlack}});
   EXPECT_EQ(Differences(expected, shown), "");
 
   EXPECT_EQ(s.sm.machine.video.palette[1], 9) << "CurrentPalette is loaded on entry";
@@ -129,7 +131,7 @@ TEST(ColourSelector, MouseHelpLineLosesItsLastCharacterAtTheScreenEnd) {
   EXPECT_EQ(s.text(24, 2, 79), core::kMouseHelpLines[0]);
   EXPECT_EQ(s.text(25, 2, 79), core::kMouseHelpLines[1].substr(0, 79));
   EXPECT_EQ(s.cell(25, 80).ch, 'v');
-  EXPECT_EQ(s.cell(1, 1), (pc::Cell{' ', 15}));
+  EXPECT_EQ(s.cell(1, 1), (pc::Cell{' ', pc::kWhiteOnBlack}));
 }
 
 TEST(ColourSelector, PaletteLineOnlyOnDisplaysAbove3) {

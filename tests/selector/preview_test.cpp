@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "pc/attributes.h"
 #include "selector_session.h"
 #include "support/screen_picture.h"
 
@@ -82,7 +83,8 @@ zz::testing::Legend ElementInks(const core::ColourScheme& scheme) {
 // outside the area.
 pc::CellMemory OutsideThePreview(pc::CellMemory cells) {
   for (int row = 3; row <= 23; ++row) {
-    for (int column = 50; column <= 80; ++column) testing::CellOf(cells, row, column) = {' ', 7};
+    for (int column = 50; column <= 80; ++column)
+      testing::CellOf(cells, row, column) = {' ', pc::kGreyOnBlack};
   }
   return cells;
 }
@@ -125,10 +127,10 @@ TEST(Preview, DefaultSchemeHidesTheShadowedTextBlackOnBlack) {
   Session s;
   DrawPreview(s.p);
   EXPECT_EQ(s.text(14, 55, 17), "Made in the Shade");
-  EXPECT_TRUE(zz::testing::RunHasAttr(s.sm.machine, 14, 54, 21, 0));
+  EXPECT_TRUE(zz::testing::RunHasAttr(s.sm.machine, 14, 54, 21, pc::kBlackOnBlack));
   for (int row = 5; row <= 14; ++row) {
-    EXPECT_EQ(s.cell(row, 53).attr, 0) << "row " << row;
-    EXPECT_EQ(s.cell(row, 54).attr, 0) << "row " << row;
+    EXPECT_EQ(s.cell(row, 53).attr, pc::kBlackOnBlack) << "row " << row;
+    EXPECT_EQ(s.cell(row, 54).attr, pc::kBlackOnBlack) << "row " << row;
   }
   EXPECT_EQ(s.cell(14, 75).attr, 11 + 16 * 8);
 }
@@ -145,7 +147,7 @@ TEST(Preview, WhiteOnWhiteKeepsTheAttributesBeneathExceptForTheArea) {
     EXPECT_EQ(s.text(3, 57, 17), "Background Colors");
     EXPECT_EQ(s.cell(12, 52).attr, 255);
     EXPECT_EQ(s.cell(14, 75).attr, 255);
-    EXPECT_EQ(s.cell(14, 54).attr, 0);  // the shadow still blackens
+    EXPECT_EQ(s.cell(14, 54).attr, pc::kBlackOnBlack);  // the shadow still blackens
   }
   {
     SCOPED_TRACE("WINDOW_TEXT_COLOR 15 on 15: its lines keep the window interior's colours");

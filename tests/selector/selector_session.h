@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "core/program.h"
+#include "core/startup.h"
 #include "core/tables.h"
+#include "pc/attributes.h"
 #include "pc/scripted_machine.h"
 #include "screen/devices.h"
 #include "support/screen_picture.h"
@@ -26,7 +28,7 @@ class Session {
     p.state.monitorType = screen::DetectMonitor(sm.machine);
     std::int16_t buttons = 0;
     p.mouse.MouseReset(buttons);
-    p.state.mousePresent = (buttons >= 2 || buttons == -1) ? -1 : 0;
+    p.state.mousePresent = core::MousePresentFlag(core::MousePresentFor(buttons));
   }
 
   const pc::Cell& cell(int row, int column) const {
@@ -72,11 +74,11 @@ inline void Put(pc::CellMemory& cells, int row, int column, std::string_view tex
   }
 }
 
-// The screen right after the patch is drawn: blanks in attribute 15 and "QZ" in every
+// The screen right after the patch is drawn: blanks in white on black and "QZ" in every
 // cell (f, b) at row b + 3, columns 3f + 2 and 3f + 3, colour f on background b.
 inline pc::CellMemory PatchScreen() {
   pc::CellMemory cells;
-  cells.fill(pc::Cell{' ', 15});
+  cells.fill(pc::Cell{' ', pc::kWhiteOnBlack});
   for (int b = 0; b < 16; ++b) {
     for (int f = 0; f < 16; ++f) Put(cells, b + 3, 3 * f + 2, "QZ", (f + 16 * b) & 255);
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/attributes.h"
 #include "pc/scripted_machine.h"
 #include "screen/text_screen.h"
 #include "support/screen_picture.h"
@@ -274,9 +275,13 @@ TEST_F(WindowTest, ShadowCodesChooseKindColourAndSide) {
     bool solid;
   };
   const std::vector<Case> cases = {
-      {-1, 53, 54, 74, 0, false},     {-2, 53, 54, 74, 8, false}, {-3, 77, 57, 78, 0, false},
-      {-4, 77, 57, 78, 8, false},     {5, 53, 54, 75, 5, true},   {256 + 8, 77, 57, 78, 8, true},
-      {-32768, 77, 57, 78, 8, false},
+      {-1, 53, 54, 74, pc::kBlackOnBlack, false},
+      {-2, 53, 54, 74, pc::kDarkGreyOnBlack, false},
+      {-3, 77, 57, 78, pc::kBlackOnBlack, false},
+      {-4, 77, 57, 78, pc::kDarkGreyOnBlack, false},
+      {5, 53, 54, 75, 5, true},  // a solid shadow takes the code's low byte
+      {256 + 8, 77, 57, 78, 8, true},
+      {-32768, 77, 57, 78, pc::kDarkGreyOnBlack, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("shadow " + std::to_string(c.code));

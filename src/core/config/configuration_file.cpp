@@ -27,7 +27,7 @@ ConfigurationLoad LoadConfigurationFile(dosfile::FileServices& files, const std:
   problem.fileName = name;
 
   // A missing file is created at once with the colours held now, without a palette line.
-  if (files.FileExists(name) == 0) {
+  if (!files.FileExists(name)) {
     NoteProblem(files, problem, LoadProblem::Stage::kRead);
     files.ReplaceFile(name, ElementLines(scheme));
     NoteProblem(files, problem, LoadProblem::Stage::kCreate);
@@ -40,7 +40,7 @@ ConfigurationLoad LoadConfigurationFile(dosfile::FileServices& files, const std:
   if (handle == dosfile::kNoFile) return load;
   for (;;) {
     std::string line = files.ReadLine(handle, kReadBufferLength);
-    if (files.FileError() != 0) {
+    if (files.FileError()) {
       // The end of the file is the ordinary end of the loop.
       if (files.FileErrorCode() != dosfile::SystemErrorCode(dosfile::kEndOfFile)) {
         NoteProblem(files, problem, LoadProblem::Stage::kRead);

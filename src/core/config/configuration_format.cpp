@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dosfile/line_split.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 
 namespace zz::core {
 

@@ -5,15 +5,15 @@
 #include "core/palette_and_screen.h"
 #include "dosfile/error_codes.h"
 #include "listmenu/list_menu.h"
+#include "pc/attributes.h"
 #include "screen/devices.h"
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 #include "screen/text_screen.h"
 
 namespace zz::core {
 
 namespace {
 
-constexpr std::int16_t kGrey = 7;
 constexpr std::int16_t kProblemRow = 17;
 
 // Every click, of either button or both, stands for Enter.
@@ -21,7 +21,7 @@ const std::string kButtonKeys = "\r\xff\r\xff\r";
 const std::string kExitKeys = "1234567890YPQ\r\x1b";
 
 void PrintCentred(Program& p, std::string_view text, std::int16_t row) {
-  screen::PrintAt(p.machine, text, row, CentredColumn(text.size()), kGrey);
+  screen::PrintAt(p.machine, text, row, CentredColumn(text.size()), pc::kGreyOnBlack);
 }
 
 void DrawTexts(Program& p) {
@@ -45,11 +45,11 @@ listmenu::ListMenuArgs MenuArguments(const State& s) {
   a.width = 19;
   a.height = 3;
   a.boxStyle = 1;
-  a.windowAttr = kGrey;
-  a.itemAttr = kGrey;
-  a.cursorAttr = 240;
-  a.taggedAttr = 0;
-  a.taggedCursorAttr = 0;
+  a.windowAttr = pc::kGreyOnBlack;
+  a.itemAttr = pc::kGreyOnBlack;
+  a.cursorAttr = pc::kBlackOnWhite;
+  a.taggedAttr = pc::kBlackOnBlack;
+  a.taggedCursorAttr = pc::kBlackOnBlack;
   a.explode = 0;
   a.shadow = 0;
   a.titleFg = 15;
@@ -72,7 +72,7 @@ void SwitchConfiguration(Program& p, char number) {
 }
 
 Screen Quit(Program& p) {
-  screen::ClearRegion(p.machine, 1, 1, 25, 80, kGrey);
+  screen::ClearRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
   screen::SetBlink(p.machine, 1);
   // The ordinary text mode again; the palette registers hold the default palette.
   p.machine.video.resetTextMode();
@@ -87,13 +87,13 @@ std::string LoadProblemText(const LoadProblem& problem) {
   text += problem.stage == LoadProblem::Stage::kCreate ? " could not be created: "
                                                        : " could not be read: ";
   text += dosfile::DescribeFileProblem(problem.code, problem.cause);
-  if (text.size() > 80) text.resize(80);
+  if (text.size() > pc::kColumns) text.resize(pc::kColumns);
   return text;
 }
 
 Screen RunMainMenu(Program& p) {
   State& s = p.state;
-  screen::ClearRegion(p.machine, 1, 1, 25, 80, kGrey);
+  screen::ClearRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
   ApplyDefaultPalette(p);
   DrawTexts(p);
 

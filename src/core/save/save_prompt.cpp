@@ -5,13 +5,13 @@
 #include "core/palette_and_screen.h"
 #include "dosfile/error_codes.h"
 #include "mouse/input.h"
+#include "pc/attributes.h"
 #include "screen/text_screen.h"
 
 namespace zz::core {
 
 namespace {
 
-constexpr std::int16_t kGrey = 7;
 constexpr std::int16_t kFailureRow = 12;
 // A left click answers Y, a right click N; both buttons together stand for nothing.
 constexpr std::string_view kClickKeys = "/Y/N";
@@ -27,7 +27,7 @@ std::string SaveFailureText(std::string_view fileName, std::int16_t code, int ca
   std::string text(fileName);
   text += " was not saved: ";
   text += dosfile::DescribeFileProblem(code, cause);
-  if (text.size() > 80) text.resize(80);
+  if (text.size() > pc::kColumns) text.resize(pc::kColumns);
   return text;
 }
 
@@ -35,9 +35,11 @@ Screen RunSavePrompt(Program& p) {
   State& s = p.state;
   SaveScreen(p);
   ApplyDefaultPalette(p);
-  screen::ClearRegion(p.machine, 1, 1, 25, 80, kGrey);
-  screen::PrintAt(p.machine, "Save " + s.configFileName + " (Y/N/Oops)", 8, 28, kGrey);
-  if (s.mousePresent != 0) screen::PrintAt(p.machine, "Click Left=Y, Right=N", 10, 29, kGrey);
+  screen::ClearRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
+  screen::PrintAt(p.machine, "Save " + s.configFileName + " (Y/N/Oops)", 8, 28, pc::kGreyOnBlack);
+  if (s.mousePresent != 0) {
+    screen::PrintAt(p.machine, "Click Left=Y, Right=N", 10, 29, pc::kGreyOnBlack);
+  }
 
   for (;;) {
     std::int16_t key = 0;
@@ -54,9 +56,10 @@ Screen RunSavePrompt(Program& p) {
     if (k == 'Y') {
       const std::int16_t code = WriteConfiguration(p);
       if (code == 0) return Screen::kMainMenu;
-      screen::ClearRegion(p.machine, kFailureRow, 1, kFailureRow, 80, kGrey);
+      screen::ClearRegion(p.machine, kFailureRow, 1, kFailureRow, pc::kColumns, pc::kGreyOnBlack);
       const std::string failure = SaveFailureText(s.configFileName, code, p.files.FileErrno());
-      screen::PrintAt(p.machine, failure, kFailureRow, CentredColumn(failure.size()), kGrey);
+      screen::PrintAt(p.machine, failure, kFailureRow, CentredColumn(failure.size()),
+                      pc::kGreyOnBlack);
     }
   }
 }

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "terminal/caps/terminal_query.h"
 #include "terminal/output/palette_codes.h"
 #include "terminal/tty/console_devices.h"
 #include "terminal/tty/terminal_modes.h"
-#include "terminal/tty/terminal_query.h"
 
 namespace zz::terminal {
 

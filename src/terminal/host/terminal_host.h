@@ -13,14 +13,14 @@
 
 #include "pc/host.h"
 #include "pc/machine.h"
+#include "terminal/caps/capabilities.h"
+#include "terminal/caps/tmux_query.h"
 #include "terminal/host/tick_clock.h"
 #include "terminal/input/input_decoder.h"
 #include "terminal/input/mouse_feed.h"
 #include "terminal/output/frame_renderer.h"
 #include "terminal/sound/speaker_sound.h"
-#include "terminal/tty/capabilities.h"
 #include "terminal/tty/signals.h"
-#include "terminal/tty/tmux_query.h"
 #include "terminal/tty/tty.h"
 
 namespace zz::terminal {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "pc/displays.h"
+#include "pc/mouse_functions.h"
 #include "support/vterm_screen.h"
 
 namespace zz::terminal {
@@ -197,7 +198,7 @@ TEST(TerminalHost, MouseReportsMoveTheDriverAndTheTerminalIsGivenBack) {
   HostOnPty h(true);
   EXPECT_TRUE(h.machine.mouse.installed);
   EXPECT_EQ(h.machine.mouse.reportedButtons, 2);
-  pc::MouseRegisters reset{0, 0, 0, 0};
+  pc::MouseRegisters reset{pc::mouse_function::kReset, 0, 0, 0};
   h.machine.mouse.call(reset);
   const int row = h.machine.mouse.row();
   h.pty.type("\x1b[<35;10;10M\x1b[<35;10;12M\x1b[<0;10;12M\x1b[<0;10;12m");

@@ -4,8 +4,17 @@
 
 #include <vector>
 
+#include "pc/mouse_functions.h"
+
 namespace zz::terminal {
 namespace {
+
+using pc::mouse_function::kButtonsAndPosition;
+using pc::mouse_function::kHorizontalRange;
+using pc::mouse_function::kMickeyRatio;
+using pc::mouse_function::kReset;
+using pc::mouse_function::kSetPosition;
+using pc::mouse_function::kVerticalRange;
 
 MouseReport At(int column, int row, MouseReport::Action action = MouseReport::Action::kMotion,
                std::uint8_t button = MouseReport::kNone) {
@@ -16,7 +25,7 @@ class MouseFeedTest : public ::testing::Test {
  protected:
   MouseFeedTest() {
     driver.installed = true;
-    call(0);  // reset: pointer in the middle, row 13 column 41
+    call(kReset);  // the pointer in the middle, row 13 column 41
   }
   void call(std::int16_t fn, std::int16_t b = 0, std::int16_t c = 0, std::int16_t d = 0) {
     pc::MouseRegisters regs{fn, b, c, d};
@@ -59,7 +68,7 @@ TEST_F(MouseFeedTest, AWheelNotchIsOneRowOfMotion) {
 }
 
 TEST_F(MouseFeedTest, MickeyRatioScalesTheMotion) {
-  call(15, 0, 16, 32);  // half the default sensitivity
+  call(kMickeyRatio, 0, 16, 32);  // half the default sensitivity
   feed.apply(At(10, 10), driver);
   feed.apply(At(14, 14), driver);
   EXPECT_EQ(driver.row(), 15);
@@ -68,16 +77,16 @@ TEST_F(MouseFeedTest, MickeyRatioScalesTheMotion) {
 
 TEST_F(MouseFeedTest, PlacedPointerMovesOnFromWhereItWasPut) {
   feed.apply(At(50, 20), driver);
-  call(4, 0, 8 * 30, 8 * 6);  // the program puts the pointer at row 7, column 31
+  call(kSetPosition, 0, 8 * 30, 8 * 6);  // the program puts the pointer at row 7, column 31
   EXPECT_TRUE(feed.apply(At(50, 21), driver));
   EXPECT_EQ(driver.row(), 8);
   EXPECT_EQ(driver.column(), 31);
 }
 
 TEST_F(MouseFeedTest, MotionStopsAtTheLimits) {
-  call(7, 0, 8 * 30, 8 * 30);  // column 31 only
-  call(8, 0, 8 * 5, 8 * 7);    // rows 6 to 8
-  call(4, 0, 8 * 30, 8 * 6);
+  call(kHorizontalRange, 0, 8 * 30, 8 * 30);  // column 31 only
+  call(kVerticalRange, 0, 8 * 5, 8 * 7);      // rows 6 to 8
+  call(kSetPosition, 0, 8 * 30, 8 * 6);
   feed.apply(At(1, 1), driver);
   feed.apply(At(9, 12), driver);
   EXPECT_EQ(driver.row(), 8);
@@ -138,7 +147,7 @@ TEST_F(MouseFeedTest, BothButtonsTogetherReleaseBoth) {
     for (const Report& r : c.reports) chordFeed.apply(At(5, 5, r.action, r.button), fresh);
     EXPECT_EQ(fresh.releaseCount(0), c.leftReleases);
     EXPECT_EQ(fresh.releaseCount(1), c.rightReleases);
-    pc::MouseRegisters status{3, -1, 0, 0};
+    pc::MouseRegisters status{kButtonsAndPosition, -1, 0, 0};
     fresh.call(status);
     EXPECT_EQ(status.bx, 0) << "a button left down";
   }

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "terminal/caps/terminal_probe.h"
 #include "terminal/input/key_sequences.h"
-#include "terminal/tty/terminal_probe.h"
 
 #include <curses.h>
 #include <term.h>

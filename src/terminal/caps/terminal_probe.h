@@ -1,7 +1,7 @@
 #pragma once
 // Reading the terminal's facts from the environment, its terminfo entry and the device;
 // what follows from them is decided apart, in capabilities.
-#include "terminal/tty/capabilities.h"
+#include "terminal/caps/capabilities.h"
 
 namespace zz::terminal {
 

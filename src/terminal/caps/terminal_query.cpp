@@ -1,4 +1,4 @@
-#include "terminal/tty/terminal_query.h"
+#include "terminal/caps/terminal_query.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
-#include "terminal/tty/terminal_query.h"
+#include "terminal/caps/terminal_query.h"
 
 #include <gtest/gtest.h>
 
-#include "terminal/tty/capabilities.h"
+#include "terminal/caps/capabilities.h"
 
 namespace zz::terminal {
 namespace {

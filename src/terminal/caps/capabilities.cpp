@@ -1,4 +1,4 @@
-#include "terminal/tty/capabilities.h"
+#include "terminal/caps/capabilities.h"
 
 #include "terminal/output/palette_codes.h"
 

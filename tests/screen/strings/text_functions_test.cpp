@@ -1,4 +1,4 @@
-#include "screen/text_functions.h"
+#include "screen/strings/text_functions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/tty/tmux_query.h"
+#include "terminal/caps/tmux_query.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 // Asking tmux about its status line and its client's RGB feature, with a stand-in `tmux`
 // first on PATH that answers as the test says (or not at all).
-#include "terminal/tty/tmux_query.h"
+#include "terminal/caps/tmux_query.h"
 
 #include <poll.h>
 #include <signal.h>
