@@ -9,7 +9,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "core/configuration.h"
+#include "core/configuration_in_use.h"
 #include "core/program.h"
 #include "pc/scripted_machine.h"
 #include "program_failure.h"

@@ -46,7 +46,7 @@ void CheckRegisters(const core::Program& p, ScreenShown screen) {
   switch (screen) {
     case ScreenShown::kMainMenu:
     case ScreenShown::kSavePrompt:
-      Require(RegistersShow(video, s.defaultPalette, type),
+      Require(RegistersShow(video, core::kDefaultPalette, type),
               "the program's own screen is not shown in the default palette");
       break;
     case ScreenShown::kColourSelector:
@@ -56,7 +56,7 @@ void CheckRegisters(const core::Program& p, ScreenShown screen) {
       break;
     case ScreenShown::kGallery:
       Require(RegistersShow(video, s.currentPalette, type) ||
-                  RegistersShow(video, s.defaultPalette, type),
+                  RegistersShow(video, core::kDefaultPalette, type),
               "the gallery shows neither the configuration's palette nor the default one");
       break;
     case ScreenShown::kOther:

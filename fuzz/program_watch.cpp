@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/configuration.h"
+#include "core/config/configuration_format.h"
 #include "core/startup.h"
 #include "machine_checks.h"
 #include "program_failure.h"
@@ -36,9 +36,10 @@ bool ValidColours(const core::ColourScheme& scheme) {
 void CheckTables(const core::State& s) {
   Require(ValidColours(s.currentScheme), "a colour outside 0 to 15 is being edited");
   Require(ValidColours(s.loadedScheme), "a colour outside 0 to 15 was loaded");
-  Require(std::all_of(s.gallery.begin(), s.gallery.end(),
-                      [](const core::GalleryEntry& e) { return ValidColours(e.scheme); }),
-          "a gallery entry holds a colour outside 0 to 15");
+  for (std::size_t g = 0; g < core::kGallerySize; ++g) {
+    Require(ValidColours(core::GalleryEntryAt(s, g).scheme),
+            "a gallery entry holds a colour outside 0 to 15");
+  }
   Require(s.configNumber >= '0' && s.configNumber <= '9', "the configuration number is no digit");
   Require(s.configFileName == core::ConfigFileNameFor(s.configNumber),
           "the configuration file name does not follow its number");

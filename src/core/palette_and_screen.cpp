@@ -11,6 +11,11 @@ void ApplyPalette(Program& p, PaletteTable& table) {
   }
 }
 
+void ApplyDefaultPalette(Program& p) {
+  PaletteTable table = kDefaultPalette;
+  ApplyPalette(p, table);
+}
+
 void SaveScreen(Program& p) {
   screen::SaveRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, p.state.savedScreen);
 }

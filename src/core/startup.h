@@ -1,6 +1,6 @@
 #pragma once
 // Start-up: identifies the display, loads the default palette, finds the mouse, applies
-// the settings from file names, builds the shared tables and loads QZ0.CFG.
+// the settings from file names and loads QZ0.CFG.
 #include "core/program.h"
 
 namespace zz::core {

@@ -1,10 +1,12 @@
 #pragma once
-// The tables that live for the whole run and that every screen reads and changes.
+// The tables that live for the whole run and that every screen reads and changes. The
+// tables that never change are constants of their own (tables.h), read where they are.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "core/config/configuration_file.h"
 #include "core/tables.h"
 #include "mouse/input.h"
 #include "screen/text_screen.h"
@@ -24,16 +26,6 @@ struct SelectorState {
   std::int16_t prevF = 0, prevB = 0;    // where the cursor triangles were last drawn
 };
 
-// What the last configuration load found wrong (code 0: the load went well, or the file
-// has been saved since, so that nothing is wrong with it any more).
-struct LoadProblem {
-  enum class Stage { kCreate, kRead };
-  std::int16_t code = 0;
-  int cause = 0;  // the system's own error behind the code (an errno value), 0 when none
-  Stage stage = Stage::kRead;
-  std::string fileName;
-};
-
 // MousePresent as State holds it and the list menu, the input poll and the mouse settings
 // take it: -1 with a mouse, else 0. They tell an exact -1 (the roller, mouse motion, the
 // mouse's sensitivity) from other non-zero values, so true is -1 here.
@@ -45,20 +37,20 @@ struct State {
   ColourScheme currentScheme = kDefaultScheme;
   ColourScheme loadedScheme = kDefaultScheme;
   PaletteTable currentPalette = kDefaultPalette;
-  PaletteTable defaultPalette = kDefaultPalette;
-  std::vector<GalleryEntry> gallery;
-  std::array<std::string, 8> previewLines;
-  std::array<std::string, 2> helpLines;
   std::int16_t monitorType = 0;
   std::int16_t mousePresent = 0;
   char configNumber = '0';
   std::string configFileName = "QZ0.CFG";
   std::array<screen::RegionWord, screen::kScreenWords> savedScreen{};
-  std::array<std::string, 3> menuItems;
 
   mouse::MotionSettings motion;
   SelectorState selector;
   LoadProblem lastLoad;
 };
+
+// Gallery entry `index` (0 to kGallerySize - 1). Entry 0 stands for the configuration in
+// use: "Your " and ConfigFileName, with the colours its last load gave (LoadedScheme); the
+// others are the built-in schemes.
+GalleryEntry GalleryEntryAt(const State& s, std::size_t index);
 
 }  // namespace zz::core

@@ -4,12 +4,6 @@ namespace zz::core {
 
 namespace {
 
-constexpr std::array<std::string_view, kElementCount> kElementKeys = {
-    "BACKGROUND_COLOR",    "WINDOW_COLOR",        "WINDOW_TEXT_COLOR", "WINDOW_CURSOR_COLOR",
-    "TAGGED_ITEM_COLOR",   "TAGGED_CURSOR_COLOR", "EDIT_FIELD_COLOR",  "HELP_LINE_COLOR",
-    "PROMPT_WINDOW_COLOR", "PROMPT_EDIT_COLOR",   "INFO_WINDOW_COLOR",
-};
-
 using E = ColourElement;
 
 // The colours QZ comes with; the predefined "Rue's Favorite" is the same scheme.
@@ -19,7 +13,7 @@ constexpr ColourScheme kBuiltInDefault = {E{11, 8}, {15, 8}, {11, 8}, {0, 11}, {
 // Entry 1 is the loaded configuration; the names of the predefined schemes follow, each
 // scheme as foreground/background of elements 1 to 11.
 // clang-format off
-const std::array<BuiltInGalleryEntry, 10> kGallery = {{
+const std::array<BuiltInGalleryEntry, kGallerySize> kGallery = {{
     {"Your Colors", kBuiltInDefault},
     {"Rue's Favorite", kBuiltInDefault},
     {"Zoltie's Favorites",
@@ -43,15 +37,11 @@ const std::array<BuiltInGalleryEntry, 10> kGallery = {{
 
 }  // namespace
 
-std::string_view ElementKey(int element) {
-  return kElementKeys.at(static_cast<std::size_t>(element - 1));
-}
-
 const ColourScheme kDefaultScheme = kBuiltInDefault;
 
 const PaletteTable kDefaultPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
-std::span<const BuiltInGalleryEntry> BuiltInGallery() {
+std::span<const BuiltInGalleryEntry, kGallerySize> BuiltInGallery() {
   return kGallery;
 }
 
@@ -72,5 +62,9 @@ const std::array<std::string_view, 2> kKeyboardHelpLines = {
 
 const std::array<std::string_view, 3> kMainMenuItems = {"Your Color Choices", "Predefined Colors",
                                                         "Quit ZURAZORE <Esc>"};
+
+const std::array<std::string_view, 2>& HelpLinesFor(std::int16_t mousePresent) {
+  return mousePresent != 0 ? kMouseHelpLines : kKeyboardHelpLines;
+}
 
 }  // namespace zz::core

@@ -11,6 +11,7 @@
 
 #include "dosfile/dos_names.h"
 #include "dosfile/error_codes.h"
+#include "dosfile/line_split.h"
 #include "dosfile/links.h"
 #include "dosfile/posix_io.h"
 
@@ -20,8 +21,6 @@ namespace {
 constexpr std::size_t kResultNameLength = 12;
 // Descriptors 0 to 4 would look like the standard handles, which are never closed here.
 constexpr int kFirstHandle = 5;
-constexpr char kCarriageReturn = 13;
-constexpr char kEndOfFileMark = 26;
 
 // Every open here is non-blocking and takes no controlling terminal, so that a FIFO or a
 // device given as a name is refused after the open instead of hanging in it.
@@ -244,19 +243,13 @@ std::string FileServices::ReadLine(Handle handle, std::int16_t bufferLength) {
     Record(kEndOfFile);
     return {};
   }
-  // A line ends at a carriage return; the byte after it is taken to be the line feed and
-  // skipped unread, whatever it is.
-  std::size_t cr = bytes.find(kCarriageReturn);
-  std::size_t consumed = cr == std::string::npos ? bytes.size() : cr + 2;
-  bool filled = cr == std::string::npos && bytes.size() == length;
-  if (cr != std::string::npos) bytes.resize(cr);
-  if (lseek(fd, start + static_cast<off_t>(consumed), SEEK_SET) < 0) {
+  const LineTaken line = TakeLine(bytes, length);
+  if (lseek(fd, start + static_cast<off_t>(line.consumed), SEEK_SET) < 0) {
     RecordErrno(errno);
-  } else if (filled) {
+  } else if (line.filled) {
     Record(kBufferProblem);  // the line did not fit; what was read is still given back
   }
-  if (!bytes.empty() && bytes.back() == kEndOfFileMark) bytes.pop_back();
-  return bytes;
+  return std::string(line.text);
 }
 
 void FileServices::WriteText(Handle handle, std::string_view text) {

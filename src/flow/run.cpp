@@ -1,7 +1,7 @@
 #include "flow/run.h"
 
-#include "core/main_menu.h"
-#include "core/save_prompt.h"
+#include "core/menu/main_menu.h"
+#include "core/save/save_prompt.h"
 #include "core/startup.h"
 #include "gallery/colour_gallery.h"
 #include "selector/colour_selector.h"

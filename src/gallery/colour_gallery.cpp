@@ -52,7 +52,7 @@ void DrawFrame(core::Program& p) {
 
 // Makes entry g (0-based) the scheme being edited and shows its name, numbers and preview.
 void ShowEntry(core::Program& p, std::size_t g) {
-  const core::GalleryEntry& entry = p.state.gallery.at(g);
+  const core::GalleryEntry entry = core::GalleryEntryAt(p.state, g);
   p.state.currentScheme = entry.scheme;
 
   std::string name = entry.name;
@@ -91,12 +91,16 @@ core::Screen RunColourGallery(core::Program& p) {
   for (;;) {
     switch (WaitOrdinaryKey(p)) {
       case pc::key::kSpace:
-        g = (g + 1) % s.gallery.size();
-        core::ApplyPalette(p, g > 0 ? s.defaultPalette : s.currentPalette);
+        g = (g + 1) % core::kGallerySize;
+        if (g > 0) {
+          core::ApplyDefaultPalette(p);
+        } else {
+          core::ApplyPalette(p, s.currentPalette);
+        }
         ShowEntry(p, g);
         break;
       case pc::key::kEnter:
-        s.currentPalette = s.defaultPalette;
+        s.currentPalette = core::kDefaultPalette;
         return core::Screen::kColourSelector;
       case pc::key::kEsc:
         s.currentScheme = s.loadedScheme;

@@ -237,7 +237,7 @@ void EditPaletteBesidePreview(core::Program& p, std::int16_t clearedRight) {
   core::SaveScreen(p);
   screen::ClearRegion(p.machine, 3, 1, pc::kRows, clearedRight, pc::kBlackOnBlack);
   screen::ClearRegion(p.machine, 23, 1, pc::kRows, pc::kColumns, pc::kBlackOnBlack);
-  PaletteSelector(p, p.state.currentPalette, p.state.defaultPalette);
+  PaletteSelector(p, p.state.currentPalette, core::kDefaultPalette);
   core::RestoreScreen(p);
 }
 

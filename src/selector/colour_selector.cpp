@@ -46,8 +46,9 @@ void DrawEntryScreen(core::Program& p) {
   }
   // The mouse variant's second line is 80 characters long: its last one would fall
   // beyond the screen's last cell and is not written.
-  screen::PrintAt(m, p.state.helpLines[0], 24, 2, kWhiteOnBlack);
-  screen::PrintAt(m, p.state.helpLines[1], 25, 2, kWhiteOnBlack);
+  const auto& help = core::HelpLinesFor(p.state.mousePresent);
+  screen::PrintAt(m, help[0], 24, 2, kWhiteOnBlack);
+  screen::PrintAt(m, help[1], 25, 2, kWhiteOnBlack);
   screen::PrintAt(m, "Foreground: ", 20, 2, kWhiteOnBlack);
   screen::PrintAt(m, "Background: ", 21, 2, kWhiteOnBlack);
 }

@@ -66,7 +66,7 @@ void DrawPreview(core::Program& p) {
 
   DrawSampleWindow(m, scheme, {5, 12, core::kWindowColor, "QZ Window"});
   for (std::size_t i = 0; i < kSampleLineElements.size(); ++i) {
-    screen::PrintAt(m, p.state.previewLines[i], static_cast<std::int16_t>(5 + i), kSampleColumn,
+    screen::PrintAt(m, core::kPreviewLines[i], static_cast<std::int16_t>(5 + i), kSampleColumn,
                     attribute(kSampleLineElements[i]));
   }
 

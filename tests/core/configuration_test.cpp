@@ -1,4 +1,4 @@
-#include "core/configuration.h"
+#include "core/configuration_in_use.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,11 +16,7 @@ using testing::TempDir;
 
 class ConfigurationTest : public ::testing::Test {
  protected:
-  ConfigurationTest() : program(sm.machine, dir.str()) {
-    for (const auto& entry : BuiltInGallery()) {
-      program.state.gallery.push_back({std::string(entry.name), entry.scheme});
-    }
-  }
+  ConfigurationTest() : program(sm.machine, dir.str()) {}
 
   std::string fixture(const char* name) { return ReadBytes(std::string(ZZ_FIXTURES) + "/" + name); }
 
@@ -55,7 +51,7 @@ TEST_F(ConfigurationTest, MissingFileIsCreatedFromTheColoursHeldAndDefaultPalett
   EXPECT_EQ(s.currentScheme, BuiltInGallery()[2].scheme);
   EXPECT_EQ(s.currentPalette, kDefaultPalette);
   EXPECT_EQ(s.loadedScheme, s.currentScheme);
-  EXPECT_EQ(s.gallery.front().scheme, s.currentScheme);
+  EXPECT_EQ(GalleryEntryAt(s, 0).scheme, s.currentScheme);
 }
 
 TEST_F(ConfigurationTest, LinesAndNumbersAreWrittenWithoutPaddingOrLeadingZeros) {
@@ -170,6 +166,14 @@ TEST_F(ConfigurationTest, ReaderMatchingRules) {
     EXPECT_EQ(s.loadedScheme, s.currentScheme);
     EXPECT_EQ(s.lastLoad.code, c.code);
     EXPECT_EQ(dir.read("QZ0.CFG"), c.file) << "the load never changes an existing file";
+
+    // The same text parsed in memory reads as the file did.
+    ColourScheme scheme = kDefaultScheme;
+    PaletteTable palette = kDefaultPalette;
+    const ConfigurationParse parse = ParseConfiguration(c.file, scheme, palette);
+    EXPECT_EQ(scheme, s.currentScheme);
+    EXPECT_EQ(palette, s.currentPalette);
+    EXPECT_EQ(parse.lineTooLong, c.code == 83);
   }
 }
 
@@ -181,6 +185,18 @@ TEST_F(ConfigurationTest, BrightBackgroundSwitchesBlinkingOff) {
   dir.write("QZ0.CFG", "BACKGROUND_COLOR 1,9\r\n");
   LoadConfiguration(program);
   EXPECT_FALSE(sm.machine.video.blink);
+  // What counts is a line that set a bright background, even where a later line takes it
+  // back, and not the colours the load ends with.
+  sm.machine.video.blink = true;
+  dir.write("QZ0.CFG", "BACKGROUND_COLOR 1,9\r\nBACKGROUND_COLOR 1,2\r\n");
+  LoadConfiguration(program);
+  EXPECT_EQ(ElementOf(s.currentScheme, 1), (ColourElement{1, 2}));
+  EXPECT_FALSE(sm.machine.video.blink);
+  sm.machine.video.blink = true;
+  s.currentScheme[1] = {0, 12};  // held from before, not set by the file
+  dir.write("QZ0.CFG", "BACKGROUND_COLOR 1,2\r\n");
+  LoadConfiguration(program);
+  EXPECT_TRUE(sm.machine.video.blink);
 }
 
 TEST_F(ConfigurationTest, ExistingLowerCaseNameIsTheConfigurationFile) {

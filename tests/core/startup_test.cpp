@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/configuration.h"
+#include "core/configuration_in_use.h"
 #include "pc/attributes.h"
 #include "pc/scripted_machine.h"
 #include "support/read_file.h"
@@ -23,13 +23,12 @@ TEST(StartUp, EmptyDirectoryGetsTheCreatedFileAndTheTables) {
   const State& s = p.state;
   EXPECT_EQ(s.monitorType, 7);
   EXPECT_EQ(s.mousePresent, -1);
-  EXPECT_EQ(s.helpLines[0], kMouseHelpLines[0]);
+  EXPECT_EQ(HelpLinesFor(s.mousePresent), kMouseHelpLines);
   EXPECT_EQ(s.configFileName, "QZ0.CFG");
-  ASSERT_EQ(s.gallery.size(), 10u);
-  EXPECT_EQ(s.gallery[0].name, "Your QZ0.CFG");
-  EXPECT_EQ(s.gallery[0].scheme, kDefaultScheme);
-  EXPECT_EQ(s.gallery[9].name, "Dr. Kip's Mononucleosis");
-  EXPECT_EQ(s.previewLines[7], "Blitzwerk did this. ");
+  EXPECT_EQ(GalleryEntryAt(s, 0).name, "Your QZ0.CFG");
+  EXPECT_EQ(GalleryEntryAt(s, 0).scheme, kDefaultScheme);
+  EXPECT_EQ(GalleryEntryAt(s, kGallerySize - 1).name, "Dr. Kip's Mononucleosis");
+  EXPECT_EQ(kPreviewLines[7], "Blitzwerk did this. ");
   EXPECT_FALSE(sm.machine.video.blink);
   for (const pc::Cell& cell : sm.machine.video.cells) {
     EXPECT_EQ(cell, (pc::Cell{' ', pc::kGreyOnBlack}));
@@ -52,7 +51,7 @@ TEST(StartUp, MousePresenceFromTheButtonCount) {
   Program p(sm.machine, dir.str());
   StartUp(p);
   EXPECT_EQ(p.state.mousePresent, 0);
-  EXPECT_EQ(p.state.helpLines[1], kKeyboardHelpLines[1]);
+  EXPECT_EQ(HelpLinesFor(p.state.mousePresent), kKeyboardHelpLines);
 }
 
 TEST(StartUp, DisplaysWithoutPaletteRegistersRunTheSameStartUp) {

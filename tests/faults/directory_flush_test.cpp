@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "core/configuration.h"
-#include "core/save_prompt.h"
+#include "core/configuration_in_use.h"
+#include "core/save/save_prompt.h"
 #include "core/startup.h"
 #include "fault_support.h"
 #include "pc/scripted_machine.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/configuration.h"
+#include "core/config/configuration_format.h"
 
 namespace zz::faults {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/configuration.h"
+#include "core/configuration_in_use.h"
 #include "core/startup.h"
 #include "fault_support.h"
 #include "pc/scripted_machine.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/configuration.h"
-#include "core/main_menu.h"
-#include "core/save_prompt.h"
+#include "core/configuration_in_use.h"
+#include "core/menu/main_menu.h"
+#include "core/save/save_prompt.h"
 #include "core/startup.h"
 #include "fault_support.h"
 #include "pc/scripted_machine.h"

@@ -84,18 +84,11 @@ struct GalleryRun {
       : sm(display, mouse), p(sm.machine) {
     core::State& s = p.state;
     s.monitorType = screen::DetectMonitor(sm.machine);
-    core::ApplyPalette(p, s.defaultPalette);
+    core::ApplyDefaultPalette(p);
     std::int16_t buttons = 0;
     p.mouse.MouseReset(buttons);
     s.mousePresent = core::MousePresentFlag(core::MousePresentFor(buttons));
-    for (std::size_t i = 0; i < s.previewLines.size(); ++i) {
-      s.previewLines[i] = core::kPreviewLines[i];
-    }
-    for (const core::BuiltInGalleryEntry& e : core::BuiltInGallery()) {
-      s.gallery.push_back({std::string(e.name), e.scheme});
-    }
-    s.gallery.front().name = "Your QZ0.CFG";
-    s.gallery.front().scheme = kLoaded;
+    s.configFileName = "QZ0.CFG";
     s.currentScheme = kLoaded;
     s.loadedScheme = kLoaded;
     s.currentPalette = LoadedPalette();
@@ -118,7 +111,7 @@ struct GalleryRun {
     sm.step([&into](pc::Machine& m) { into = m.video.cells; });
   }
 
-  std::size_t Entries() const { return p.state.gallery.size(); }
+  std::size_t Entries() const { return core::kGallerySize; }
 
   pc::ScriptedMachine sm;
   core::Program p;
@@ -219,7 +212,7 @@ TEST(ColourGallery, SpaceShowsThePredefinedSchemesInTheDefaultPalette) {
   run.sm.key(' ');
   EXPECT_EQ(run.Run(), std::nullopt);
   const pc::Machine& m = run.sm.machine;
-  const core::ColourScheme& rue = run.p.state.gallery[1].scheme;
+  const core::ColourScheme& rue = core::GalleryEntryAt(run.p.state, 1).scheme;
 
   // Each value replaces the one before it, its trailing blanks wiping what was longer: on
   // row 10 "0,11" takes the place of "12,13".
@@ -272,7 +265,7 @@ TEST(ColourGallery, SpaceCyclesThroughEveryEntryAndBackToTheConfiguration) {
   ASSERT_EQ(seen.size(), n);
 
   for (std::size_t k = 1; k <= n; ++k) {
-    const core::GalleryEntry& entry = run.p.state.gallery[k % n];
+    const core::GalleryEntry entry = core::GalleryEntryAt(run.p.state, k % n);
     SCOPED_TRACE("after " + std::to_string(k) + " presses of Space: " + entry.name);
     const Seen& s = seen[k - 1];
     EXPECT_EQ(s.name, (entry.name + std::string(25, ' ')).substr(0, 25));
@@ -293,7 +286,8 @@ TEST(ColourGallery, EnterTakesTheEntryShownWithTheDefaultPalette) {
     run.sm.key(kEnter);
     EXPECT_EQ(run.Run(), Screen::kColourSelector);
     EXPECT_EQ(run.sm.stepsLeft(), 0u);
-    EXPECT_EQ(run.p.state.currentScheme, run.p.state.gallery[spaces % run.Entries()].scheme);
+    EXPECT_EQ(run.p.state.currentScheme,
+              core::GalleryEntryAt(run.p.state, spaces % run.Entries()).scheme);
     EXPECT_EQ(run.p.state.currentPalette, core::kDefaultPalette);
   }
 }
@@ -354,9 +348,10 @@ TEST(ColourGallery, InputFromKeysAndMouse) {
     c.script(run.sm);
     EXPECT_EQ(run.Run(), c.next);
     EXPECT_EQ(run.sm.stepsLeft(), 0u);
-    EXPECT_EQ(
-        run.p.state.currentScheme,
-        c.entry < 0 ? kLoaded : run.p.state.gallery[static_cast<std::size_t>(c.entry)].scheme);
+    EXPECT_EQ(run.p.state.currentScheme,
+              c.entry < 0
+                  ? kLoaded
+                  : core::GalleryEntryAt(run.p.state, static_cast<std::size_t>(c.entry)).scheme);
   }
 }
 

@@ -87,7 +87,6 @@ TEST(PaletteSelectorKeys, KeysEditTheCallersTableAndTheRegisters) {
     s.Press(c.keys);
     s.Run();
     EXPECT_EQ(s.p.state.currentPalette, c.expected);
-    EXPECT_EQ(s.p.state.defaultPalette, kDefaults) << "the defaults are read only";
     ExpectArrowAt(s.Last().cells, c.arrow);
     EXPECT_TRUE(s.sm.tones().empty());
   }
@@ -149,7 +148,7 @@ TEST(PaletteSelectorKeys, DisplaysWithoutPaletteRegistersReturnAtOnce) {
     sm.machine.video.cells.fill(kCallerCell);
     const pc::Video videoBefore = sm.machine.video;
     sm.key(pc::key::kEsc).extended(pc::scan::kRight).key(pc::key::kEsc);
-    PaletteSelector(p, p.state.currentPalette, p.state.defaultPalette);
+    PaletteSelector(p, p.state.currentPalette, core::kDefaultPalette);
     EXPECT_EQ(sm.idleCalls(), 0) << "the keyboard was polled";
     EXPECT_EQ(sm.stepsLeft(), 3u);
     EXPECT_TRUE(sm.machine.video.cells == videoBefore.cells) << "the screen was written";

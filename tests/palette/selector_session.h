@@ -104,7 +104,7 @@ class Session {
   void Run() {
     sm.step([](pc::Machine& m) { m.keyboard.push(kEsc); });
     try {
-      PaletteSelector(p, p.state.currentPalette, p.state.defaultPalette);
+      PaletteSelector(p, p.state.currentPalette, core::kDefaultPalette);
     } catch (const pc::ScriptedMachine::ScriptEnded&) {
       ADD_FAILURE() << "the selector was still polling after Esc";
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/configuration.h"
+#include "core/config/configuration_format.h"
 #include "flow/run.h"
 #include "pc/attributes.h"
 #include "pc/scripted_machine.h"

@@ -135,7 +135,7 @@ TEST_F(MainMenuScenario, DigitCreatesThatConfigurationAndNamesIt) {
   EXPECT_TRUE(dir.exists("QZ5.CFG"));
   EXPECT_EQ(dir.read("QZ5.CFG").size(), 342u);
   EXPECT_EQ(TextAt(m, 4, 26, 27), "Configuration File: QZ5.CFG");
-  EXPECT_EQ(program.state.gallery.front().name, "Your QZ5.CFG");
+  EXPECT_EQ(core::GalleryEntryAt(program.state, 0).name, "Your QZ5.CFG");
   EXPECT_TRUE(RunHasAttr(m, 7, 31, 19, pc::kBlackOnWhite))
       << "the highlight starts on item 1 again";
 }

@@ -267,7 +267,6 @@ TEST(ColourSelector, PaletteSelectorBesideThePreviewEditsCurrentPalette) {
   EXPECT_EQ(Differences(before, after), "");
   EXPECT_EQ(s.p.state.currentPalette[0], 1);
   EXPECT_EQ(s.sm.machine.video.palette[0], 1);
-  EXPECT_EQ(s.p.state.defaultPalette, core::kDefaultPalette);
 }
 
 TEST(ColourSelector, ResumeRedrawsTheSameElementAndCursor) {

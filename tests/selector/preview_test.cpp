@@ -155,7 +155,7 @@ TEST(Preview, WhiteOnWhiteKeepsTheAttributesBeneathExceptForTheArea) {
     core::ElementOf(s.p.state.currentScheme, core::kWindowTextColor) = {15, 15};
     DrawPreview(s.p);
     for (int row : {6, 7, 8, 12}) {
-      EXPECT_EQ(s.text(row, 56, 20), s.p.state.previewLines[static_cast<std::size_t>(row - 5)]);
+      EXPECT_EQ(s.text(row, 56, 20), core::kPreviewLines[static_cast<std::size_t>(row - 5)]);
       EXPECT_TRUE(
           zz::testing::RunHasAttr(s.sm.machine, row, 56, 20, static_cast<std::uint8_t>(window)))
           << "row " << row;

@@ -29,11 +29,6 @@ class Session {
     std::int16_t buttons = 0;
     p.mouse.MouseReset(buttons);
     p.state.mousePresent = core::MousePresentFlag(core::MousePresentFor(buttons));
-    const auto& help = p.state.mousePresent != 0 ? core::kMouseHelpLines : core::kKeyboardHelpLines;
-    for (std::size_t i = 0; i < help.size(); ++i) p.state.helpLines[i] = help[i];
-    for (std::size_t i = 0; i < core::kPreviewLines.size(); ++i) {
-      p.state.previewLines[i] = core::kPreviewLines[i];
-    }
   }
 
   const pc::Cell& cell(int row, int column) const {

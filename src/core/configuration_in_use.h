@@ -1,26 +1,16 @@
 #pragma once
-// The configuration file QZ<n>.CFG that QZ reads: eleven element lines (key padded with
-// blanks to 25 characters, then foreground "," background) and a COLOR_PALETTE line,
-// every line ended by carriage return and line feed.
+// The configuration in use: the file ConfigFileName loaded into the run's tables and saved
+// from them. The file's format and its reading and writing are in core/config/.
 #include <cstdint>
-#include <string>
 
+#include "core/config/configuration_file.h"
+#include "core/config/configuration_format.h"
 #include "core/program.h"
 
 namespace zz::core {
 
-inline constexpr int kElementLineWidth = 25;
-inline constexpr std::int16_t kReadBufferLength = 100;
-
-// "QZ" + number + ".CFG"
-std::string ConfigFileNameFor(char configNumber);
-// One element line, line end included.
-std::string ElementLine(int element, const ColourElement& colours);
-// The palette line, line end included.
-std::string PaletteLine(const PaletteTable& palette);
-
 // Reads ConfigFileName over CurrentScheme (creating the file from it when missing), resets
-// and reads CurrentPalette, then copies the scheme into LoadedScheme and gallery entry 1.
+// and reads CurrentPalette, then copies the scheme into LoadedScheme, which gallery entry 1 shows.
 // Problems are not shown; the code of the first failing file operation is kept in
 // State::lastLoad for the main menu.
 void LoadConfiguration(Program& p);

@@ -1,7 +1,7 @@
-#include "core/save_prompt.h"
+#include "core/save/save_prompt.h"
 
 #include "core/centred_text.h"
-#include "core/configuration.h"
+#include "core/configuration_in_use.h"
 #include "core/palette_and_screen.h"
 #include "dosfile/error_codes.h"
 #include "mouse/input.h"
@@ -35,7 +35,7 @@ std::string SaveFailureText(std::string_view fileName, std::int16_t code, int ca
 Screen RunSavePrompt(Program& p) {
   State& s = p.state;
   SaveScreen(p);
-  ApplyPalette(p, s.defaultPalette);
+  ApplyDefaultPalette(p);
   screen::ClearRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
   screen::PrintAt(p.machine, "Save " + s.configFileName + " (Y/N/Oops)", 8, 28, pc::kGreyOnBlack);
   if (s.mousePresent != 0) {

@@ -1,7 +1,7 @@
-#include "core/main_menu.h"
+#include "core/menu/main_menu.h"
 
 #include "core/centred_text.h"
-#include "core/configuration.h"
+#include "core/configuration_in_use.h"
 #include "core/palette_and_screen.h"
 #include "dosfile/error_codes.h"
 #include "listmenu/list_menu.h"
@@ -41,7 +41,7 @@ void DrawTexts(Program& p) {
 listmenu::ListMenuArgs MenuArguments(const State& s) {
   listmenu::ListMenuArgs a;
   a.mousePresent = s.mousePresent;
-  a.items.assign(s.menuItems.begin(), s.menuItems.end());
+  a.items.assign(kMainMenuItems.begin(), kMainMenuItems.end());
   a.top = 7;
   a.left = 31;
   a.width = 19;
@@ -59,8 +59,7 @@ listmenu::ListMenuArgs MenuArguments(const State& s) {
 void SwitchConfiguration(Program& p, char number) {
   State& s = p.state;
   s.configNumber = number;
-  s.configFileName = ConfigFileNameFor(number);
-  if (!s.gallery.empty()) s.gallery.front().name = "Your " + s.configFileName;
+  s.configFileName = ConfigFileNameFor(number);  // and so gallery entry 1's name
   LoadConfiguration(p);
 }
 
@@ -87,7 +86,7 @@ std::string LoadProblemText(const LoadProblem& problem) {
 Screen RunMainMenu(Program& p) {
   State& s = p.state;
   screen::ClearRegion(p.machine, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);
-  ApplyPalette(p, s.defaultPalette);
+  ApplyDefaultPalette(p);
   DrawTexts(p);
 
   listmenu::ListMenuArgs menu = MenuArguments(s);
