@@ -140,6 +140,8 @@ TEST(Sound, TonesReachTheSoundDevice) {
   }
   const auto samples = Samples(played);
   const double tick = 65536.0 / 1193182;
+  // The divisors are whole numbers, as the program computes them.
+  // NOLINTNEXTLINE(bugprone-integer-division)
   const double low = 1193182.0 / (1190000 / 1000), high = 1193182.0 / (1190000 / 1600);
   const auto tones = testing::ToneSpans(samples, kRate);
   ASSERT_EQ(tones.size(), 3u);
@@ -183,7 +185,7 @@ TEST(Sound, EndlessConfigurationCostsTheProgramNothing) {
   ASSERT_EQ(after.program, before.program);
   for (pid_t child : after.children) EXPECT_FALSE(Running(child)) << "tone child " << child;
   const long peakKb = StatusKb(after.program, "VmHWM");
-  EXPECT_LT(peakKb, startKb + 4 * 1024) << "the program's own peak memory, kB";
+  EXPECT_LT(peakKb, startKb + 4L * 1024) << "the program's own peak memory, kB";
   EXPECT_LT(session.cpuSeconds(), 1.0);
 
   // The next beep rings the terminal bell instead.

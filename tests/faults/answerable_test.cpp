@@ -26,7 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using testing::EmulatedTerminal;
 using testing::PtyOptions;
 using testing::PtySession;
 

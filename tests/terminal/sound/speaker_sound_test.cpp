@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -171,8 +172,8 @@ TEST(SpeakerSound, ASetUpThatHangsOrFailsSlowlyLosesNoBeep) {
 // it is stopped (SIGSTOP): from then on its writes never come back.
 class StoppingSink final : public PcmSink {
  public:
-  StoppingSink(const fs::path& stop, const fs::path& fifo)
-      : wav_("/dev/null"), stop_(stop), fifo_(fifo) {}
+  StoppingSink(fs::path stop, fs::path fifo)
+      : wav_("/dev/null"), stop_(std::move(stop)), fifo_(std::move(fifo)) {}
   int sampleRate() const override { return wav_.sampleRate(); }
   bool open() override { return wav_.open(); }
   bool write(std::span<const std::int16_t> samples) override {
