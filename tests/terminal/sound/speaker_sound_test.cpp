@@ -18,6 +18,7 @@
 
 #include "support/temp_dir.h"
 #include "terminal/sound/beep_grouping.h"
+#include "terminal/sound/test_tick.h"
 #include "terminal/sound/wav_file_sink.h"
 
 namespace zz::terminal {
@@ -26,8 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = SpeakerSound::Clock;
 namespace fs = std::filesystem;
-
-const Clock::duration kTick = std::chrono::nanoseconds(54'925'493);
 
 TEST(BeepGrouping, ATakenKeyOrASilenceBeginsTheNextBeep) {
   // Tones one after the other: start and stop in ms, the keys taken by the start, and

@@ -27,6 +27,7 @@
 
 #include "pc/speaker.h"
 #include "support/temp_dir.h"
+#include "terminal/sound/test_tick.h"
 #include "terminal/sound/wav_file_sink.h"
 
 namespace zz::terminal {
@@ -35,8 +36,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = ToneChild::Clock;
 namespace fs = std::filesystem;
-
-const Clock::duration kTick = std::chrono::nanoseconds(54'925'493);
 
 double Hz(std::uint16_t divisor) {
   return pc::Speaker{divisor, true}.frequencyHz();
