@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/screen_roads.h"
 #include "e2e/screens.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -88,15 +89,6 @@ bool Running(pid_t pid) {
   const std::string stat = FirstLine(fs::path("/proc") / std::to_string(pid) / "stat");
   const auto nameEnd = stat.rfind(')');
   return nameEnd != std::string::npos && stat.size() > nameEnd + 2 && stat[nameEnd + 2] != 'Z';
-}
-
-void OpenPaletteSelector(PtySession& session) {
-  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
-  session.type("\r");
-  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }));
-  session.type("p");
-  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsPaletteSelector(s); }))
-      << session.screen().dump();
 }
 
 // The tones of a beep as a sound device received them: 16-bit mono samples at 48 kHz,
