@@ -133,39 +133,57 @@ TEST(SpeakerSound, RingsOncePerBeepWhereThereIsNoSoundDevice) {
 }
 
 // A set-up that never ends or ends only after a while: the first beep rings when it is due
-// (the child's bound, 20 s here, does not come into it), the next at once.
-TEST(SpeakerSound, ASetUpThatHangsOrFailsSlowlyLosesNoBeep) {
-  Fifo fifo;
-  const struct {
-    const char* setUp;
-    SinkMaker maker;
-  } cases[] = {
-      {"hangs",
-       [&]() -> std::unique_ptr<PcmSink> {
-         BlockOn(fifo.path);
+// (the child's bound, 20 s here, does not come into it), the next at once. Each set-up is a
+// test of its own, so that the two wait side by side.
+struct SlowSetUp {
+  const char* name;  // the test's
+  const char* setUp;
+  SinkMaker (*maker)(const fs::path& fifo);
+};
+
+const SlowSetUp kSlowSetUps[] = {
+    {"Hangs", "hangs",
+     [](const fs::path& fifo) -> SinkMaker {
+       return [fifo]() -> std::unique_ptr<PcmSink> {
+         BlockOn(fifo);
          return nullptr;
-       }},
-      {"fails after 0.6 s",
-       []() -> std::unique_ptr<PcmSink> {
+       };
+     }},
+    {"FailsAfterAWhile", "fails after 0.6 s",
+     [](const fs::path&) -> SinkMaker {
+       return []() -> std::unique_ptr<PcmSink> {
          std::this_thread::sleep_for(600ms);
          return nullptr;
-       }},
-  };
-  const ToneChildBounds bounds = LateOnly();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.setUp);
-    Host host(c.maker, bounds);
-    const auto t = Clock::now();
-    host.beep();
-    host.waitUntil(t + 1s);
-    const auto second = Clock::now();
-    host.beep();
-    host.waitUntil(Clock::now() + 500ms);
-    ASSERT_EQ(host.rings().size(), 2u);
-    EXPECT_LT(host.rings()[0] - t, 3 * kTick + bounds.late + 100ms) << "the first beep";
-    EXPECT_LT(host.rings()[1] - second, 20ms) << "the second beep";
-  }
+       };
+     }},
+};
+
+// The set-up's name in the tests' names.
+void PrintTo(const SlowSetUp& s, std::ostream* out) {
+  *out << s.name;
 }
+
+class ASetUpThatHangsOrFailsSlowly : public ::testing::TestWithParam<SlowSetUp> {};
+
+TEST_P(ASetUpThatHangsOrFailsSlowly, LosesNoBeep) {
+  Fifo fifo;
+  const SlowSetUp& c = GetParam();
+  const ToneChildBounds bounds = LateOnly();
+  SCOPED_TRACE(c.setUp);
+  Host host(c.maker(fifo.path), bounds);
+  const auto t = Clock::now();
+  host.beep();
+  host.waitUntil(t + 1s);
+  const auto second = Clock::now();
+  host.beep();
+  host.waitUntil(Clock::now() + 500ms);
+  ASSERT_EQ(host.rings().size(), 2u);
+  EXPECT_LT(host.rings()[0] - t, 3 * kTick + bounds.late + 100ms) << "the first beep";
+  EXPECT_LT(host.rings()[1] - second, 20ms) << "the second beep";
+}
+
+INSTANTIATE_TEST_SUITE_P(SpeakerSound, ASetUpThatHangsOrFailsSlowly,
+                         ::testing::ValuesIn(kSlowSetUps));
 
 // The sound device takes samples until the test stops it, as a sound server does until
 // it is stopped (SIGSTOP): from then on its writes never come back.
