@@ -132,6 +132,21 @@ TEST(SpeakerSound, RingsOncePerBeepWhereThereIsNoSoundDevice) {
   EXPECT_EQ(host.rings().size(), 8u);
 }
 
+// Two beeps a second apart where no tone is heard: the bell rings for the first when its
+// bound is due, for the second at once.
+void ExpectTwoBeepsRung(Host& host, const ToneChildBounds& bounds, const char* first,
+                        const char* second) {
+  const auto t = Clock::now();
+  host.beep();
+  host.waitUntil(t + 1s);
+  const auto next = Clock::now();
+  host.beep();
+  host.waitUntil(Clock::now() + 500ms);
+  ASSERT_EQ(host.rings().size(), 2u);
+  EXPECT_LT(host.rings()[0] - t, 3 * kTick + bounds.late + 100ms) << first;
+  EXPECT_LT(host.rings()[1] - next, 20ms) << second;
+}
+
 // A set-up that never ends or ends only after a while: the first beep rings when it is due
 // (the child's bound, 20 s here, does not come into it), the next at once. Each set-up is a
 // test of its own, so that the two wait side by side.
@@ -171,15 +186,7 @@ TEST_P(ASetUpThatHangsOrFailsSlowly, LosesNoBeep) {
   const ToneChildBounds bounds = LateOnly();
   SCOPED_TRACE(c.setUp);
   Host host(c.maker(fifo.path), bounds);
-  const auto t = Clock::now();
-  host.beep();
-  host.waitUntil(t + 1s);
-  const auto second = Clock::now();
-  host.beep();
-  host.waitUntil(Clock::now() + 500ms);
-  ASSERT_EQ(host.rings().size(), 2u);
-  EXPECT_LT(host.rings()[0] - t, 3 * kTick + bounds.late + 100ms) << "the first beep";
-  EXPECT_LT(host.rings()[1] - second, 20ms) << "the second beep";
+  ExpectTwoBeepsRung(host, bounds, "the first beep", "the second beep");
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeakerSound, ASetUpThatHangsOrFailsSlowly,
@@ -219,15 +226,7 @@ TEST(SpeakerSound, ASoundDeviceThatStopsLosesNoBeep) {
   EXPECT_EQ(host.rings().size(), 0u) << "the child makes its beeps, its start included";
 
   dir.write("stop", "");
-  const auto t = Clock::now();
-  host.beep();
-  host.waitUntil(t + 1s);
-  const auto next = Clock::now();
-  host.beep();
-  host.waitUntil(Clock::now() + 500ms);
-  ASSERT_EQ(host.rings().size(), 2u);
-  EXPECT_LT(host.rings()[0] - t, 3 * kTick + bounds.late + 100ms) << "the beep the device took";
-  EXPECT_LT(host.rings()[1] - next, 20ms) << "the beep after it";
+  ExpectTwoBeepsRung(host, bounds, "the beep the device took", "the beep after it");
 }
 
 }  // namespace
