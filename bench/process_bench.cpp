@@ -68,6 +68,7 @@ class Program {
   explicit Program(const std::string& directory, std::vector<std::string> command = {}) {
     if (command.empty()) command.emplace_back(ZZ_PROGRAM);
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (auto& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
     winsize size{};
@@ -198,7 +199,7 @@ std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
   for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::string candidate = dir + "/" + name;
+    std::string candidate = dir + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};

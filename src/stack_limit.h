@@ -10,9 +10,9 @@ namespace zz {
 
 // The least stack the program runs in, besides the arguments and the environment that
 // the system puts at its top.
-inline constexpr rlim_t kStackNeeded = 120 * 1024;
+inline constexpr rlim_t kStackNeeded = rlim_t{120} * 1024;
 // What a soft limit below it is raised to, where the hard limit lets it.
-inline constexpr rlim_t kStackWanted = 1024 * 1024;
+inline constexpr rlim_t kStackWanted = rlim_t{1024} * 1024;
 
 // Raises a soft stack limit below kStackWanted as far as the hard limit lets it. Returns
 // 0 when the stack can hold what the program needs, else the least limit it needs, in

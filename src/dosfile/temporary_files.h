@@ -21,7 +21,7 @@ bool IsNameFor(std::string_view entry, std::string_view name);
 
 // How old a temporary file must be before a save takes it for one that a killed save left.
 // A younger one may belong to a save running now.
-inline constexpr long kStaleSeconds = 10 * 60;
+inline constexpr long kStaleSeconds = 10L * 60;
 
 // Removes from the directory `directory` (any descriptor of it, O_PATH too) the temporary
 // files of `name` that were last modified more than kStaleSeconds ago: names of exactly

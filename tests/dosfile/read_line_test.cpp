@@ -24,7 +24,8 @@ struct Case {
 };
 
 std::string Repeat(char c, std::size_t n) {
-  return std::string(n, c);
+  // Braces would make a string of the two characters n and c.
+  return std::string(n, c);  // NOLINT(modernize-return-braced-init-list)
 }
 
 TEST_F(ReadLineTest, GivesLinesAndCodesCallAfterCall) {

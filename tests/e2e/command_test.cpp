@@ -31,6 +31,7 @@ Result RunWithoutTerminal(std::vector<std::string> arguments) {
     dup2(err[1], STDERR_FILENO);
     std::vector<char*> argv;
     arguments.insert(arguments.begin(), "zurazore");
+    argv.reserve(arguments.size() + 1);
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(testing::ProgramPath(), argv.data());

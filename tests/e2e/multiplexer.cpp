@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern char** environ;
+// POSIX has the program declare it; glibc's <unistd.h> does too only with _GNU_SOURCE.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace zz::e2e {
 
@@ -20,6 +21,7 @@ namespace {
 // Runs a command with its output thrown away and waits for it.
 void RunQuietly(std::vector<std::string> args) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -46,7 +48,7 @@ bool StartMoshServer(const std::string& colours, const std::string& lang,
   const std::string command =
       std::string("env -i PATH='") + (path != nullptr ? path : "/usr/bin:/bin") + "' HOME='" +
       (home != nullptr ? home : "/") + "' LANG=" + lang + " mosh-server new -c " + colours +
-      " -l LANG=" + lang + " -- sh -c 'cd \"$0\" && exec \"$1\"' '" + directory.string() + "' '" +
+      " -l LANG=" + lang + R"( -- sh -c 'cd "$0" && exec "$1"' ')" + directory.string() + "' '" +
       testing::ProgramPath() + "' 2>&1";
   FILE* out = popen(command.c_str(), "r");
   if (out == nullptr) return false;

@@ -3,6 +3,7 @@
 // sound device.
 #include <gtest/gtest.h>
 
+#include "e2e/screen_roads.h"
 #include "e2e/screens.h"
 #include "support/pty_session.h"
 
@@ -18,12 +19,7 @@ TEST(PaletteSelector, RegisterChangeRecoloursAndErrorsRingOnce) {
   // No sound device: the sound library finds no configuration.
   options.environment.emplace_back("ALSA_CONFIG_PATH", "/nonexistent/asound.conf");
   PtySession session(options);
-  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
-  session.type("\r");
-  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }));
-  session.type("p");
-  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsPaletteSelector(s); }))
-      << session.screen().dump();
+  ASSERT_NO_FATAL_FAILURE(OpenPaletteSelector(session));
   const auto& s = session.screen();
   ASSERT_TRUE(s.cell(5, 1).bg.rgbIs(0, 0, 0));
   ASSERT_TRUE(s.cell(2, 1).bg.rgbIs(0, 0, 0));

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/screen_roads.h"
 #include "e2e/screens.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -90,15 +91,6 @@ bool Running(pid_t pid) {
   return nameEnd != std::string::npos && stat.size() > nameEnd + 2 && stat[nameEnd + 2] != 'Z';
 }
 
-void OpenPaletteSelector(PtySession& session) {
-  ASSERT_TRUE(session.waitFor([](auto& s) { return MenuWithHighlightOn(s, 1); }));
-  session.type("\r");
-  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsColourSelector(s); }));
-  session.type("p");
-  ASSERT_TRUE(session.waitFor([](auto& s) { return ShowsPaletteSelector(s); }))
-      << session.screen().dump();
-}
-
 // The tones of a beep as a sound device received them: 16-bit mono samples at 48 kHz,
 // which ALSA's file plugin writes out.
 constexpr int kRate = 48000;
@@ -140,6 +132,8 @@ TEST(Sound, TonesReachTheSoundDevice) {
   }
   const auto samples = Samples(played);
   const double tick = 65536.0 / 1193182;
+  // The divisors are whole numbers, as the program computes them.
+  // NOLINTNEXTLINE(bugprone-integer-division)
   const double low = 1193182.0 / (1190000 / 1000), high = 1193182.0 / (1190000 / 1600);
   const auto tones = testing::ToneSpans(samples, kRate);
   ASSERT_EQ(tones.size(), 3u);
@@ -183,7 +177,7 @@ TEST(Sound, EndlessConfigurationCostsTheProgramNothing) {
   ASSERT_EQ(after.program, before.program);
   for (pid_t child : after.children) EXPECT_FALSE(Running(child)) << "tone child " << child;
   const long peakKb = StatusKb(after.program, "VmHWM");
-  EXPECT_LT(peakKb, startKb + 4 * 1024) << "the program's own peak memory, kB";
+  EXPECT_LT(peakKb, startKb + 4L * 1024) << "the program's own peak memory, kB";
   EXPECT_LT(session.cpuSeconds(), 1.0);
 
   // The next beep rings the terminal bell instead.

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/screen_roads.h"
 #include "e2e/screens.h"
 #include "ending.h"
 #include "support/pty_session.h"
@@ -26,7 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using testing::EmulatedTerminal;
 using testing::PtyOptions;
 using testing::PtySession;
 
@@ -37,22 +37,13 @@ std::optional<int> EndedWithoutReading(PtySession& session, std::chrono::millise
   return session.status();
 }
 
-void OpenPaletteSelector(PtySession& session) {
-  ASSERT_TRUE(session.waitFor([](auto& s) { return e2e::MenuWithHighlightOn(s, 1); }));
-  session.type("\r");
-  ASSERT_TRUE(session.waitFor([](auto& s) { return e2e::ShowsColourSelector(s); }));
-  session.type("p");
-  ASSERT_TRUE(session.waitFor([](auto& s) { return e2e::ShowsPaletteSelector(s); }))
-      << session.screen().dump();
-}
-
 // Each key without a function in the palette selector plays three tones; a paste of them
 // used to hold Ctrl+C behind it for minutes.
 TEST(Answerable, CtrlCBehindTwoThousandKeysInThePaletteSelector) {
   PtyOptions options;
   options.environment.emplace_back("ALSA_CONFIG_PATH", "/nonexistent/asound.conf");
   PtySession session(options);
-  OpenPaletteSelector(session);
+  e2e::OpenPaletteSelector(session);
   const auto start = Clock::now();
   ASSERT_TRUE(session.type(std::string(2000, 'x') + "\x03"));
   const auto status = session.waitExit(5s);
@@ -141,7 +132,7 @@ TEST(Answerable, EndingDuringTheStartUpQueryGivesTheTerminalBack) {
 TEST(Answerable, AClickInThePaletteSelectorActsInTheColourSelectorAtOnce) {
   const auto after = [](std::string_view inPalette, std::string_view inSelector) {
     PtySession session;
-    OpenPaletteSelector(session);
+    e2e::OpenPaletteSelector(session);
     session.type(inPalette);
     session.pump(100ms);
     session.type("\x1b");

@@ -117,11 +117,20 @@ TEST(TerminalFaults, SigtermAndSighupInEveryScreenEndItAndChangeNoFile) {
 // palette selector: it must still be running and end on SIGTERM, and a fresh start takes
 // the rest. The megabyte leaves out the keys that end, suspend or beep at once (Q, Ctrl+C,
 // Ctrl+Z, P), so that it reaches the screens instead of ending in the first hundred bytes;
-// a smaller run keeps every byte.
+// a smaller run keeps every byte. The megabyte goes in pieces, each to programs of its own,
+// as tests of their own that run side by side.
 struct RandomRun {
+  const char* name;  // the tests' names
   const char* what;
   std::size_t bytes;
   std::string_view without;
+  std::size_t pieces;
+};
+
+const RandomRun kRandomRuns[] = {
+    {"Megabyte", "a megabyte without Q, Ctrl+C, Ctrl+Z and P", 1u << 20,
+     std::string_view("Qq\x03\x1aPp"), 8},
+    {"EveryByte", "64 KiB of every byte", 64u << 10, {}, 1},
 };
 
 // A mouse report in xterm's SGR form: a press or motion (M) or a release (m) of any
@@ -138,83 +147,115 @@ std::string RandomMouseReport(std::mt19937& random) {
          std::to_string(row) + (random() % 2 == 0 ? "M" : "m");
 }
 
-// `count` random bytes, and a mouse report after one byte in `mouseEvery` on average.
-std::string RandomInput(std::size_t count, std::string_view without, std::uint32_t mouseEvery,
-                        std::uint32_t seed, std::size_t& reports) {
-  std::mt19937 random(seed);
+struct RandomPiece {
   std::string bytes;
-  bytes.reserve(count + count / mouseEvery * 16);
-  reports = 0;
+  std::size_t reports = 0;
+};
+
+// `count` random bytes, and a mouse report after one byte in `mouseEvery` on average, in
+// `pieces` pieces of as many random bytes each (a report goes with the byte before it).
+std::vector<RandomPiece> RandomInput(std::size_t count, std::string_view without,
+                                     std::uint32_t mouseEvery, std::uint32_t seed,
+                                     std::size_t pieces) {
+  std::mt19937 random(seed);
+  std::vector<RandomPiece> input(pieces);
   for (std::size_t taken = 0; taken < count;) {
     const char c = static_cast<char>(random() & 0xFF);
     if (without.find(c) != std::string_view::npos) continue;
-    bytes += c;
+    RandomPiece& piece = input[taken * pieces / count];
+    piece.bytes += c;
     ++taken;
     if (random() % mouseEvery == 0) {
-      bytes += RandomMouseReport(random);
-      ++reports;
+      piece.bytes += RandomMouseReport(random);
+      ++piece.reports;
     }
   }
-  return bytes;
+  return input;
 }
 
-TEST(TerminalFaults, RandomBytesNeitherCrashNorHangIt) {
-  const RandomRun runs[] = {
-      {"a megabyte without Q, Ctrl+C, Ctrl+Z and P", 1u << 20, std::string_view("Qq\x03\x1aPp")},
-      {"64 KiB of every byte", 64u << 10, {}},
-  };
+// A piece of one of the runs.
+struct RandomPieceOf {
+  std::size_t run;
+  std::size_t piece;
+};
+
+std::vector<RandomPieceOf> AllRandomPieces() {
+  std::vector<RandomPieceOf> all;
+  for (std::size_t run = 0; run < std::size(kRandomRuns); ++run) {
+    for (std::size_t piece = 0; piece < kRandomRuns[run].pieces; ++piece)
+      all.push_back({run, piece});
+  }
+  return all;
+}
+
+// The piece's name in the tests' names.
+void PrintTo(const RandomPieceOf& p, std::ostream* out) {
+  const RandomRun& run = kRandomRuns[p.run];
+  *out << run.name;
+  if (run.pieces > 1) *out << p.piece + 1 << "of" << run.pieces;
+}
+
+class RandomBytes : public ::testing::TestWithParam<RandomPieceOf> {};
+
+TEST_P(RandomBytes, NeitherCrashNorHangIt) {
   // Never more than this typed ahead of what the program has read, so that the bytes reach
   // it rather than wait in the terminal when it ends.
   constexpr std::size_t kAhead = 256;
   constexpr std::uint32_t kMouseEvery = 64;
-  for (const RandomRun& run : runs) {
-    SCOPED_TRACE(run.what);
-    std::size_t reports = 0;
-    const std::string bytes = RandomInput(run.bytes, run.without, kMouseEvery, 20261222, reports);
-    zz::testing::TempDir dir;
-    std::size_t sent = 0;
-    int starts = 0, ends = 0, stuck = 0;
-    const auto began = Clock::now();
-    while (sent < bytes.size()) {
-      PtySession program(InDirectory(dir.str()));
-      ++starts;
-      ASSERT_TRUE(program.waitFor(ShowsMainMenu)) << "start " << starts << "\n"
-                                                  << program.screen().dump();
-      ASSERT_NE(program.screen().mouseMode(), 0) << "no mouse reporting: the reports mean nothing";
-      auto progress = Clock::now();
-      for (;;) {
-        const std::string after = " after " + std::to_string(sent) + " bytes";
-        if (const auto status = program.status()) {
-          program.waitExit(1s);
-          ++ends;
-          ASSERT_TRUE(EndedCleanly(*status)) << Describe(*status) << after;
-          ExpectTerminalGivenBack(program, Describe(*status) + after);
-          break;
-        }
-        if (sent == bytes.size() || Clock::now() - progress > 300ms) {
-          if (sent < bytes.size()) ++stuck;
-          program.signal(SIGTERM);
-          const auto status = program.waitExit();
-          ASSERT_TRUE(status.has_value()) << "SIGTERM did not end it" << after;
-          EXPECT_TRUE(WIFEXITED(*status) || (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM))
-              << Describe(*status) << after;
-          ExpectTerminalGivenBack(program, "SIGTERM" + after);
-          break;
-        }
-        const std::size_t unread = program.unread();
-        const std::size_t taken = program.offer(
-            std::string_view(bytes).substr(sent, unread < kAhead ? kAhead - unread : 0));
-        if (taken > 0) progress = Clock::now();
-        sent += taken;
-        program.pump(taken > 0 ? 0ms : 1ms);
+  const RandomRun& run = kRandomRuns[GetParam().run];
+  const std::string what = std::string(run.what) + ", piece " +
+                           std::to_string(GetParam().piece + 1) + " of " +
+                           std::to_string(run.pieces);
+  SCOPED_TRACE(what);
+  const std::vector<RandomPiece> input =
+      RandomInput(run.bytes, run.without, kMouseEvery, 20261222, run.pieces);
+  const RandomPiece& piece = input[GetParam().piece];
+  const std::string& bytes = piece.bytes;
+  zz::testing::TempDir dir;
+  std::size_t sent = 0;
+  int starts = 0, ends = 0, stuck = 0;
+  const auto began = Clock::now();
+  while (sent < bytes.size()) {
+    PtySession program(InDirectory(dir.str()));
+    ++starts;
+    ASSERT_TRUE(program.waitFor(ShowsMainMenu)) << "start " << starts << "\n"
+                                                << program.screen().dump();
+    ASSERT_NE(program.screen().mouseMode(), 0) << "no mouse reporting: the reports mean nothing";
+    auto progress = Clock::now();
+    for (;;) {
+      const std::string after = " after " + std::to_string(sent) + " bytes";
+      if (const auto status = program.status()) {
+        program.waitExit(1s);
+        ++ends;
+        ASSERT_TRUE(EndedCleanly(*status)) << Describe(*status) << after;
+        ExpectTerminalGivenBack(program, Describe(*status) + after);
+        break;
       }
+      if (sent == bytes.size() || Clock::now() - progress > 300ms) {
+        if (sent < bytes.size()) ++stuck;
+        program.signal(SIGTERM);
+        const auto status = program.waitExit();
+        ASSERT_TRUE(status.has_value()) << "SIGTERM did not end it" << after;
+        EXPECT_TRUE(WIFEXITED(*status) || (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM))
+            << Describe(*status) << after;
+        ExpectTerminalGivenBack(program, "SIGTERM" + after);
+        break;
+      }
+      const std::size_t unread = program.unread();
+      const std::size_t taken = program.offer(
+          std::string_view(bytes).substr(sent, unread < kAhead ? kAhead - unread : 0));
+      if (taken > 0) progress = Clock::now();
+      sent += taken;
+      program.pump(taken > 0 ? 0ms : 1ms);
     }
-    std::cout << "[   INFO   ] " << run.what << " and " << reports
-              << " mouse reports: " << bytes.size() << " bytes in "
-              << std::chrono::duration<double>(Clock::now() - began).count() << " s, " << starts
-              << " starts, " << ends << " ended by the bytes, " << stuck << " times not reading\n";
   }
+  std::cout << "[   INFO   ] " << what << " and " << piece.reports
+            << " mouse reports: " << bytes.size() << " bytes in "
+            << std::chrono::duration<double>(Clock::now() - began).count() << " s, " << starts
+            << " starts, " << ends << " ended by the bytes, " << stuck << " times not reading\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(TerminalFaults, RandomBytes, ::testing::ValuesIn(AllRandomPieces()));
 
 bool ShowsSelector(const EmulatedTerminal& s) {
   return Shows(s, "QZ0.CFG Color Selector") && s.find(20, "Foreground: ") == 2 &&

@@ -60,7 +60,7 @@ class ConsoleColours : public ::testing::Test {
   // A stop of the road: when the program next waits for input, each terminal is brought up
   // to date and the consoles are compared with xterm.
   using Recogniser = bool (*)(const EmulatedTerminal&);
-  void stop(std::string name, Recogniser shows) {
+  void stop(const std::string& name, Recogniser shows) {
     sm.step([this, name, shows](pc::Machine& machine) {
       stops.push_back(name);
       std::string out;

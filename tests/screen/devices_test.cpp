@@ -188,6 +188,8 @@ TEST(Tone, SoundsTheDivisorForTheTicks) {
 
   Tone(sm.machine, 440, 18);  // about a second
   ASSERT_EQ(sm.tones().size(), 2u);
+  // The divisor is a whole number, as the program computes it.
+  // NOLINTNEXTLINE(bugprone-integer-division)
   EXPECT_NEAR(sm.tones()[1].hz, pc::kTimerClockHz / (1190000 / 440), 1e-9);
   EXPECT_EQ(sm.tones()[1].startTick, 1u);
   EXPECT_EQ(sm.tones()[1].endTick, 19u);

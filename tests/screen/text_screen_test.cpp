@@ -118,13 +118,13 @@ TEST_F(TextScreenTest, ClearRegionBlanksAndPaintRegionKeepsCharacters) {
   for (int r : {2, 3}) {
     for (int c : {79, 80}) {
       EXPECT_EQ(at(r, c), (pc::Cell{' ', 0x70})) << r << "," << c;
-      changed.push_back({r, c});
+      changed.emplace_back(r, c);
     }
   }
   for (int r : {10, 11}) {
     for (int c : {1, 2}) {
       EXPECT_EQ(at(r, c), (pc::Cell{was(r, c).ch, 0x1F})) << r << "," << c;
-      changed.push_back({r, c});
+      changed.emplace_back(r, c);
     }
   }
   ExpectUnchangedExcept(changed);
@@ -149,7 +149,7 @@ TEST_F(TextScreenTest, DrawBoxDrawsTheBorderOfEachType) {
     std::vector<std::pair<int, int>> border;
     auto expect = [&](int r, int col, std::uint8_t ch) {
       EXPECT_EQ(at(r, col), (pc::Cell{ch, 0x1B})) << r << "," << col;
-      border.push_back({r, col});
+      border.emplace_back(r, col);
     };
     expect(2, 3, tl);
     expect(2, 7, tr);
@@ -204,7 +204,7 @@ TEST_F(TextScreenTest, SaveRegionLaysWordsOutRowByRow) {
 
 TEST_F(TextScreenTest, RestoreBringsBackExactlyWhatWasSaved) {
   std::array<RegionWord, kScreenWords> whole{};
-  std::array<RegionWord, 4 * 6> part{};
+  std::array<RegionWord, std::size_t{4} * 6> part{};
   SaveRegion(m, 1, 1, pc::kRows, pc::kColumns, whole);
   SaveRegion(m, 10, 20, 13, 25, part);
   ClearRegion(m, 1, 1, pc::kRows, pc::kColumns, pc::kGreyOnBlack);

@@ -37,72 +37,52 @@ LinuxConsole::LinuxConsole(int columns, int rows, Display display)
 }
 
 void LinuxConsole::write(std::string_view bytes) {
-  for (const char c : bytes) {
-    switch (state_) {
-      case State::kText:
-        if (c == '\x1b') {
-          state_ = State::kEscape;
-        } else {
-          out_.push_back(c);
-        }
-        break;
-      case State::kEscape:
-        escape(c);
-        break;
-      case State::kCsi:
-        sequence_.push_back(c);
-        if (c >= 0x40 && c <= 0x7e) {
-          controlSequence(c);
-          state_ = State::kText;
-        }
-        break;
-      case State::kOsc:
-        if (c == 'P') {
-          sequence_.clear();
-          state_ = State::kPalette;
-        } else if (c == 'R') {
-          ownColours();
-          state_ = State::kText;
-        } else {
-          if (notModelled_.empty()) notModelled_ = std::string("ESC ] ") + c;
-          state_ = State::kText;
-        }
-        break;
-      case State::kPalette:
-        paletteDigit(c);
-        break;
-    }
-  }
+  split(bytes);
   term_.write(out_);
   out_.clear();
 }
 
-void LinuxConsole::escape(char c) {
-  if (c == '[') {
-    sequence_.clear();
-    state_ = State::kCsi;
-  } else if (c == ']') {
-    state_ = State::kOsc;
-  } else {
-    out_.push_back('\x1b');
-    out_.push_back(c);
-    state_ = State::kText;
-  }
+void LinuxConsole::text(char c) {
+  out_.push_back(c);
 }
 
-void LinuxConsole::controlSequence(char final) {
-  const std::string_view parameters(sequence_.data(), sequence_.size() - 1);
-  const bool isPrivate = !parameters.empty() && parameters[0] >= '<' && parameters[0] <= '?';
-  if (final == 'm' && !isPrivate) {
-    sgr(parameters);
+bool LinuxConsole::escape(char c) {
+  if (c == ']') {
+    inPalette_ = false;
+    return true;
+  }
+  out_.push_back('\x1b');
+  out_.push_back(c);
+  return false;
+}
+
+// After ESC ]: P and a colour, or R.
+bool LinuxConsole::escaped(char c) {
+  if (inPalette_) return paletteDigit(c);
+  if (c == 'P') {
+    paletteDigits_.clear();
+    inPalette_ = true;
+    return true;
+  }
+  if (c == 'R') {
+    ownColours();
+  } else if (notModelled_.empty()) {
+    notModelled_ = std::string("ESC ] ") + c;
+  }
+  return false;
+}
+
+void LinuxConsole::controlSequence(ControlSequence sequence) {
+  if (sequence.setsPen()) {
+    sgr(sequence.parameters());
     sendPen(false);
     return;
   }
   // The erases fill with the console's erase character, in colours of its own.
-  const bool erase = !isPrivate && (final == 'J' || final == 'K' || final == 'X');
+  const bool erase = sequence.erases();
   if (erase) sendPen(true);
   out_ += "\x1b[";
-  out_ += sequence_;
+  out_ += sequence.text;
   if (erase) sendPen(false);
 }
 
@@ -159,20 +139,17 @@ void LinuxConsole::sgr(std::string_view parameters) {
   }
 }
 
-void LinuxConsole::paletteDigit(char c) {
-  const int digit = HexDigit(c);
-  if (digit < 0) {
-    // The kernel drops the code and the character that broke it.
-    state_ = State::kText;
-    return;
-  }
-  sequence_.push_back(c);
-  if (sequence_.size() < 7) return;
+bool LinuxConsole::paletteDigit(char c) {
+  // The kernel drops the code and the character that broke it.
+  if (HexDigit(c) < 0) return false;
+  paletteDigits_.push_back(c);
+  if (paletteDigits_.size() < 7) return true;
   const auto byte = [&](std::size_t i) {
-    return static_cast<std::uint8_t>(16 * HexDigit(sequence_[i]) + HexDigit(sequence_[i + 1]));
+    return static_cast<std::uint8_t>(16 * HexDigit(paletteDigits_[i]) +
+                                     HexDigit(paletteDigits_[i + 1]));
   };
-  setColour(HexDigit(sequence_[0]), {byte(1), byte(3), byte(5)});
-  state_ = State::kText;
+  setColour(HexDigit(paletteDigits_[0]), {byte(1), byte(3), byte(5)});
+  return false;
 }
 
 void LinuxConsole::ownColours() {

@@ -20,12 +20,13 @@
 #include <string>
 #include <string_view>
 
+#include "support/escape_filter.h"
 #include "support/seen_screen.h"
 #include "support/vterm_screen.h"
 
 namespace zz::testing {
 
-class LinuxConsole {
+class LinuxConsole : private EscapeFilter {
  public:
   enum class Display { kVgaText, kFramebuffer };
 
@@ -42,10 +43,13 @@ class LinuxConsole {
   struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
   };
+  void text(char c) override;
+  void controlSequence(ControlSequence sequence) override;
+  bool escape(char c) override;
+  bool escaped(char c) override;
   void sgr(std::string_view parameters);
-  void escape(char c);
-  void controlSequence(char final);
-  void paletteDigit(char c);
+  // Takes a digit of ESC ] P n rrggbb; false when the code is done or broken.
+  bool paletteDigit(char c);
   void setColour(int index, Rgb colour);
   void ownColours();
   // The emulator's pen to what the console draws with: the cell colours (`erase`: those
@@ -64,9 +68,9 @@ class LinuxConsole {
   bool blink_ = false;
   bool reverse_ = false;
 
-  enum class State { kText, kEscape, kCsi, kOsc, kPalette };
-  State state_ = State::kText;
-  std::string sequence_;
+  // Within ESC ]: whether its P has come, and the digits after it.
+  bool inPalette_ = false;
+  std::string paletteDigits_;
   // What goes on to the emulator from the present write.
   std::string out_;
   std::string notModelled_;

@@ -142,7 +142,7 @@ const char* ProgramPath() {
   return ZZ_PROGRAM_PATH;
 }
 
-PtySession::PtySession(PtyOptions options)
+PtySession::PtySession(const PtyOptions& options)
     : screen_(options.columns, options.rows),
       queryReply_(options.queryReply),
       answersPalette_(options.answersPalette),

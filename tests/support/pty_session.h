@@ -71,7 +71,7 @@ class PtySession {
  public:
   static constexpr std::chrono::milliseconds kTimeout = std::chrono::seconds(20);
 
-  explicit PtySession(PtyOptions options = {});
+  explicit PtySession(const PtyOptions& options = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

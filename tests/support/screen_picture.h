@@ -146,6 +146,7 @@ inline std::optional<std::string> ReadColours(std::string_view map, const Place&
   if (InkOf('?', legend)) return std::string("'?' stands for what a legend lacks");
   const std::vector<std::string_view> lines = Lines(map);
   std::vector<int> widths;
+  widths.reserve(lines.size());
   for (std::string_view line : lines) widths.push_back(static_cast<int>(line.size()));
   if (auto problem = Shape(widths, at, false, grid.r)) return problem;
   for (std::size_t k = 0; k < lines.size(); ++k) {

@@ -14,8 +14,8 @@ inline const pc::Cell& CellAt(const pc::Machine& m, int row, int column) {
 inline std::string TextAt(const pc::Machine& m, int row, int column, int length) {
   std::string text;
   for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(
-        m.video.cells.at(static_cast<std::size_t>(pc::CellIndex(row, column) + i)).ch);
+    // Cells run on from column 80 to the next row.
+    text += static_cast<char>(CellAt(m, row, column + i).ch);
   }
   return text;
 }
@@ -27,9 +27,7 @@ inline std::uint8_t AttrAt(const pc::Machine& m, int row, int column) {
 // True when every cell of the run has the attribute.
 inline bool RunHasAttr(const pc::Machine& m, int row, int column, int length, std::uint8_t attr) {
   for (int i = 0; i < length; ++i) {
-    if (m.video.cells.at(static_cast<std::size_t>(pc::CellIndex(row, column) + i)).attr != attr) {
-      return false;
-    }
+    if (CellAt(m, row, column + i).attr != attr) return false;
   }
   return true;
 }

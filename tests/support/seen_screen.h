@@ -40,8 +40,7 @@ inline bool SeenAlike(const ScreenCell& a, const ScreenCell& b,
 
 inline std::string Describe(const ScreenColour& c) {
   if (c.isDefault) return "default";
-  const std::string rgb =
-      std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+  std::string rgb = std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
   if (c.indexed) return "index " + std::to_string(c.index) + " (" + rgb + ")";
   return rgb;
 }
@@ -64,7 +63,7 @@ struct ScreenCells {
 
 inline ScreenCells CellsOf(const EmulatedTerminal& term, int rows, int columns) {
   ScreenCells out{rows, columns, {}};
-  out.cells.reserve(static_cast<std::size_t>(rows * columns));
+  out.cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
   for (int row = 1; row <= rows; ++row)
     for (int column = 1; column <= columns; ++column) out.cells.push_back(term.cell(row, column));
   return out;

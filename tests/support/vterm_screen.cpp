@@ -36,7 +36,7 @@ std::string Utf8(char32_t c) {
 }
 
 EmulatedTerminal::EmulatedTerminal(int columns, int rows)
-    : vt_(vterm_new(rows, columns)), screen_(nullptr), columns_(columns), rows_(rows) {
+    : vt_(vterm_new(rows, columns)), columns_(columns), rows_(rows) {
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
   static const VTermScreenCallbacks kCallbacks = [] {

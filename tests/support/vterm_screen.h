@@ -75,7 +75,7 @@ class EmulatedTerminal {
   void resetColours(std::string_view indexes);
 
   VTerm* vt_;
-  VTermScreen* screen_;
+  VTermScreen* screen_ = nullptr;
   int columns_;
   int rows_;
   bool altScreen_ = false;

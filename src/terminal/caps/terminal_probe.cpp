@@ -27,6 +27,8 @@ std::string Env(const char* name) {
 
 const char* StringCapability(const char* name) {
   const char* value = tigetstr(name);
+  // tigetstr's answer for a name that is no string capability is (char*)-1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return nullptr;
   return value;
 }

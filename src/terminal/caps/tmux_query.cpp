@@ -14,7 +14,8 @@
 #include <ctime>
 #include <vector>
 
-extern char** environ;
+// POSIX has the program declare it; glibc's <unistd.h> does too only with _GNU_SOURCE.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace zz::terminal {
 

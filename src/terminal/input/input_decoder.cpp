@@ -142,9 +142,7 @@ std::optional<InputDecoder::Clock::time_point> InputDecoder::deadline() const {
       if (sequence_.empty() && typedIfAlone_) return since_ + escapeTimeout();
       if (sequence_.awaitsDollar()) return since_ + kEscapeTimeout;
       return since_ + kSequenceTimeout;
-    case State::kStringEnded:
-      // Measured from the Esc, which is where since_ stays.
-      return since_ + kSequenceTimeout;
+    case State::kStringEnded:  // measured from the Esc, which is where since_ stays
     default:
       return since_ + kSequenceTimeout;
   }

@@ -86,7 +86,7 @@ std::size_t CsiLength(int n) {
 
 void AppendDecimal(std::string& out, int n) {
   char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  auto* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   out.append(digits, end);
 }
 

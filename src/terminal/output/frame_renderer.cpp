@@ -200,6 +200,8 @@ void FrameRenderer::drawRun(std::string& body, const Change* changes, const Cell
       way = Way::kRepeat;
     }
     if (output_.eraseCharacters && ErasedLooksSo(drawn) &&
+        // The move is from this cell to the next one the row draws after the erase.
+        // NOLINTNEXTLINE(readability-suspicious-call-argument)
         CsiLength(n) + (moreOnRow ? CursorMoveLength(row, column, row, next) : 0) < best)
       way = Way::kErase;
   }
@@ -523,7 +525,7 @@ void FrameRenderer::fillMargin(std::string& body) {
     const int from = row <= pc::kRows ? pc::kColumns + 1 : 1;
     if (from > columns) continue;
     AppendCursorMove(body, -1, -1, row - 1, from - 1);
-    body.append(static_cast<std::size_t>(columns - from + 1), ' ');
+    body.append(static_cast<std::size_t>(columns - from) + 1, ' ');
   }
   cursorRow_ = cursorColumn_ = -1;
 }

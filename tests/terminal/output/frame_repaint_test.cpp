@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "support/escape_filter.h"
 #include "support/linux_console.h"
 #include "support/seen_screen.h"
 #include "support/vterm_screen.h"
@@ -103,65 +104,43 @@ void Repaint(const Case& c, const pc::Video& v, EmulatedTerminal& term) {
 // A terminal that clears in its own background, as one without bce does, in front of the
 // emulator (which clears in the present one): each erase goes in the terminal's own
 // colours, and the pen is given back after it.
-class OwnGroundClears {
+class OwnGroundClears : private testing::EscapeFilter {
  public:
   // What the emulator is to be sent for `bytes`.
   std::string filter(std::string_view bytes) {
-    std::string out;
-    for (const char c : bytes) {
-      switch (state_) {
-        case State::kText:
-          if (c == '\x1b') {
-            state_ = State::kEscape;
-          } else {
-            out.push_back(c);
-          }
-          break;
-        case State::kEscape:
-          if (c == '[') {
-            state_ = State::kCsi;
-            sequence_.clear();
-          } else {
-            out += '\x1b';
-            out.push_back(c);
-            state_ = c == ']' ? State::kOsc : State::kText;
-          }
-          break;
-        case State::kOsc:
-          out.push_back(c);
-          if (c == '\a' || c == '\\') state_ = State::kText;
-          break;
-        case State::kCsi:
-          sequence_.push_back(c);
-          if (c >= 0x40 && c <= 0x7E) {
-            out += csi();
-            state_ = State::kText;
-          }
-          break;
-      }
-    }
-    return out;
+    out_.clear();
+    split(bytes);
+    return out_;
   }
 
  private:
-  std::string csi() {
-    const std::string whole = "\x1b[" + sequence_;
-    const char final = sequence_.back();
-    const std::string_view parameters(sequence_.data(), sequence_.size() - 1);
-    const bool isPrivate = !parameters.empty() && parameters[0] >= '<' && parameters[0] <= '?';
-    if (final == 'm' && !isPrivate) {
+  void text(char c) override { out_.push_back(c); }
+  // An OSC goes on whole, to its BEL or ST.
+  bool escape(char c) override {
+    out_ += '\x1b';
+    out_.push_back(c);
+    return c == ']';
+  }
+  bool escaped(char c) override {
+    out_.push_back(c);
+    return c != '\a' && c != '\\';
+  }
+  void controlSequence(testing::ControlSequence sequence) override {
+    const std::string whole = "\x1b[" + std::string(sequence.text);
+    if (sequence.setsPen()) {
       // The pen since its last reset, to be given back.
+      const std::string_view parameters = sequence.parameters();
       const bool reset = parameters.empty() || parameters == "0" || parameters.starts_with("0;");
       pen_ = reset ? whole : pen_ + whole;
-      return whole;
+      out_ += whole;
+    } else if (sequence.erases()) {
+      out_ += "\x1b[0m" + whole + pen_;
+    } else {
+      out_ += whole;
     }
-    if (!isPrivate && (final == 'J' || final == 'K' || final == 'X'))
-      return "\x1b[0m" + whole + pen_;
-    return whole;
   }
 
-  enum class State { kText, kEscape, kCsi, kOsc } state_ = State::kText;
-  std::string sequence_;
+  std::string out_;
   std::string pen_;
 };
 

@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
 #include "terminal/sound/beep_grouping.h"
+#include "terminal/sound/test_tick.h"
 #include "terminal/sound/wav_file_sink.h"
 
 namespace zz::terminal {
@@ -25,8 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = SpeakerSound::Clock;
 namespace fs = std::filesystem;
-
-const Clock::duration kTick = std::chrono::nanoseconds(54'925'493);
 
 TEST(BeepGrouping, ATakenKeyOrASilenceBeginsTheNextBeep) {
   // Tones one after the other: start and stop in ms, the keys taken by the start, and
@@ -132,47 +132,72 @@ TEST(SpeakerSound, RingsOncePerBeepWhereThereIsNoSoundDevice) {
   EXPECT_EQ(host.rings().size(), 8u);
 }
 
+// Two beeps a second apart where no tone is heard: the bell rings for the first when its
+// bound is due, for the second at once.
+void ExpectTwoBeepsRung(Host& host, const ToneChildBounds& bounds, const char* first,
+                        const char* second) {
+  const auto t = Clock::now();
+  host.beep();
+  host.waitUntil(t + 1s);
+  const auto next = Clock::now();
+  host.beep();
+  host.waitUntil(Clock::now() + 500ms);
+  ASSERT_EQ(host.rings().size(), 2u);
+  EXPECT_LT(host.rings()[0] - t, 3 * kTick + bounds.late + 100ms) << first;
+  EXPECT_LT(host.rings()[1] - next, 20ms) << second;
+}
+
 // A set-up that never ends or ends only after a while: the first beep rings when it is due
-// (the child's bound, 20 s here, does not come into it), the next at once.
-TEST(SpeakerSound, ASetUpThatHangsOrFailsSlowlyLosesNoBeep) {
-  Fifo fifo;
-  const struct {
-    const char* setUp;
-    SinkMaker maker;
-  } cases[] = {
-      {"hangs",
-       [&]() -> std::unique_ptr<PcmSink> {
-         BlockOn(fifo.path);
+// (the child's bound, 20 s here, does not come into it), the next at once. Each set-up is a
+// test of its own, so that the two wait side by side.
+struct SlowSetUp {
+  const char* name;  // the test's
+  const char* setUp;
+  SinkMaker (*maker)(const fs::path& fifo);
+};
+
+const SlowSetUp kSlowSetUps[] = {
+    {"Hangs", "hangs",
+     [](const fs::path& fifo) -> SinkMaker {
+       return [fifo]() -> std::unique_ptr<PcmSink> {
+         BlockOn(fifo);
          return nullptr;
-       }},
-      {"fails after 0.6 s",
-       []() -> std::unique_ptr<PcmSink> {
+       };
+     }},
+    {"FailsAfterAWhile", "fails after 0.6 s",
+     [](const fs::path&) -> SinkMaker {
+       return []() -> std::unique_ptr<PcmSink> {
          std::this_thread::sleep_for(600ms);
          return nullptr;
-       }},
-  };
-  const ToneChildBounds bounds = LateOnly();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.setUp);
-    Host host(c.maker, bounds);
-    const auto t = Clock::now();
-    host.beep();
-    host.waitUntil(t + 1s);
-    const auto second = Clock::now();
-    host.beep();
-    host.waitUntil(Clock::now() + 500ms);
-    ASSERT_EQ(host.rings().size(), 2u);
-    EXPECT_LT(host.rings()[0] - t, 3 * kTick + bounds.late + 100ms) << "the first beep";
-    EXPECT_LT(host.rings()[1] - second, 20ms) << "the second beep";
-  }
+       };
+     }},
+};
+
+// The set-up's name in the tests' names.
+void PrintTo(const SlowSetUp& s, std::ostream* out) {
+  *out << s.name;
 }
+
+class ASetUpThatHangsOrFailsSlowly : public ::testing::TestWithParam<SlowSetUp> {};
+
+TEST_P(ASetUpThatHangsOrFailsSlowly, LosesNoBeep) {
+  Fifo fifo;
+  const SlowSetUp& c = GetParam();
+  const ToneChildBounds bounds = LateOnly();
+  SCOPED_TRACE(c.setUp);
+  Host host(c.maker(fifo.path), bounds);
+  ExpectTwoBeepsRung(host, bounds, "the first beep", "the second beep");
+}
+
+INSTANTIATE_TEST_SUITE_P(SpeakerSound, ASetUpThatHangsOrFailsSlowly,
+                         ::testing::ValuesIn(kSlowSetUps));
 
 // The sound device takes samples until the test stops it, as a sound server does until
 // it is stopped (SIGSTOP): from then on its writes never come back.
 class StoppingSink final : public PcmSink {
  public:
-  StoppingSink(const fs::path& stop, const fs::path& fifo)
-      : wav_("/dev/null"), stop_(stop), fifo_(fifo) {}
+  StoppingSink(fs::path stop, fs::path fifo)
+      : wav_("/dev/null"), stop_(std::move(stop)), fifo_(std::move(fifo)) {}
   int sampleRate() const override { return wav_.sampleRate(); }
   bool open() override { return wav_.open(); }
   bool write(std::span<const std::int16_t> samples) override {
@@ -201,15 +226,7 @@ TEST(SpeakerSound, ASoundDeviceThatStopsLosesNoBeep) {
   EXPECT_EQ(host.rings().size(), 0u) << "the child makes its beeps, its start included";
 
   dir.write("stop", "");
-  const auto t = Clock::now();
-  host.beep();
-  host.waitUntil(t + 1s);
-  const auto next = Clock::now();
-  host.beep();
-  host.waitUntil(Clock::now() + 500ms);
-  ASSERT_EQ(host.rings().size(), 2u);
-  EXPECT_LT(host.rings()[0] - t, 3 * kTick + bounds.late + 100ms) << "the beep the device took";
-  EXPECT_LT(host.rings()[1] - next, 20ms) << "the beep after it";
+  ExpectTwoBeepsRung(host, bounds, "the beep the device took", "the beep after it");
 }
 
 }  // namespace

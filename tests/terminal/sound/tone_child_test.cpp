@@ -27,6 +27,7 @@
 
 #include "pc/speaker.h"
 #include "support/temp_dir.h"
+#include "terminal/sound/test_tick.h"
 #include "terminal/sound/wav_file_sink.h"
 
 namespace zz::terminal {
@@ -35,8 +36,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = ToneChild::Clock;
 namespace fs = std::filesystem;
-
-const Clock::duration kTick = std::chrono::nanoseconds(54'925'493);
 
 double Hz(std::uint16_t divisor) {
   return pc::Speaker{divisor, true}.frequencyHz();
@@ -83,7 +82,7 @@ std::string Line(const fs::path& file) {
 char State(pid_t pid) {
   const std::string stat = Line(fs::path("/proc") / std::to_string(pid) / "stat");
   const auto nameEnd = stat.rfind(')');
-  return nameEnd == std::string::npos || stat.size() < nameEnd + 3 ? 0 : stat[nameEnd + 2];
+  return nameEnd == std::string::npos || stat.size() < nameEnd + 3 ? '\0' : stat[nameEnd + 2];
 }
 
 std::string StatusField(pid_t pid, const std::string& field) {
@@ -321,8 +320,8 @@ TEST(ToneChild, MemoryIsBoundedInTheChild) {
     rusage children{};
     getrusage(RUSAGE_CHILDREN, &children);
     const long grownKb = children.ru_maxrss - self.ru_maxrss;
-    if (grownKb < 16 * 1024) return 12;  // it did take memory
-    if (grownKb > static_cast<long>(kBound / 1024) + 8 * 1024) return 13;
+    if (grownKb < 16L * 1024) return 12;  // it did take memory
+    if (grownKb > static_cast<long>(kBound / 1024) + 8L * 1024) return 13;
     return 0;
   });
   EXPECT_EQ(status, 0) << "10: no child, 11: not ended, 12: took no memory, 13: over its bound";

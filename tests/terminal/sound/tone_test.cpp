@@ -9,6 +9,7 @@
 #include "pc/speaker.h"
 #include "support/temp_dir.h"
 #include "terminal/sound/test_device.h"
+#include "terminal/sound/test_tick.h"
 #include "terminal/sound/tone_player.h"
 #include "terminal/sound/tone_track.h"
 #include "terminal/sound/wav_file_sink.h"
@@ -20,7 +21,6 @@ using namespace std::chrono_literals;
 using Clock = TonePlayer::Clock;
 
 constexpr int kRate = kWavRate;
-const Clock::duration kTick = std::chrono::nanoseconds(54'925'493);  // 65536 / 1193182 s
 
 double Hz(std::uint16_t divisor) {
   pc::Speaker speaker{divisor, true};
