@@ -27,7 +27,8 @@ constexpr KeyStroke ExtendedKey(std::uint8_t scan) {
 // that ended it: an ordinary key is its character, an extended key a zero character and the
 // character of its scan code.
 inline std::string OrdinaryKeyText(std::uint8_t ch) {
-  return std::string(1, static_cast<char>(ch));
+  // Braces would make a text of two characters, the count and the key.
+  return std::string(1, static_cast<char>(ch));  // NOLINT(modernize-return-braced-init-list)
 }
 inline std::string ExtendedKeyText(std::uint8_t scan) {
   return std::string(1, '\0') + static_cast<char>(scan);

@@ -18,16 +18,16 @@ PenColour Indexed(std::uint8_t index) {
 PenColour TerminalColour(std::uint8_t textColour, const pc::Video& video, const LookRules& rules) {
   if (rules.terminalPalette) return Indexed(TerminalColourOf(textColour));
   const ColourDepth depth = rules.depth;
-  const Rgb rgb = EgaColour(video.palette[textColour]);
+  const std::uint8_t value = video.palette[textColour];
   switch (depth) {
     case ColourDepth::kTrueColour:
-      return {PenColour::Kind::kRgb, 0, rgb};
+      return {PenColour::Kind::kRgb, 0, EgaColour(value)};
     case ColourDepth::k256:
-      return Indexed(Nearest256(rgb));
+      return Indexed(Nearest256OfRegister(value));
     case ColourDepth::k16:
     case ColourDepth::k8:
     case ColourDepth::kMonochrome: {
-      const std::uint8_t bios = NearestTextColour(rgb);
+      const std::uint8_t bios = NearestTextColourOfRegister(value);
       return Indexed(static_cast<std::uint8_t>(AnsiHue(bios) + (bios & 8)));
     }
   }

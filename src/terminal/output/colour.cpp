@@ -17,6 +17,22 @@ int DistanceSquared(Rgb a, Rgb b) {
   return dr * dr + dg * dg + db * db;
 }
 
+constexpr std::uint8_t kRegisterBits = 0x3F;  // a register's colour is its low six bits
+constexpr std::size_t kEgaColours = 64;
+
+// A function of the 64 colours, worked out once for each.
+template <std::uint8_t (*Nearest)(Rgb)>
+std::uint8_t OfRegister(std::uint8_t registerValue) {
+  static const std::array<std::uint8_t, kEgaColours> kTable = [] {
+    std::array<std::uint8_t, kEgaColours> table{};
+    for (std::size_t v = 0; v < kEgaColours; ++v) {
+      table[v] = Nearest(EgaColour(static_cast<std::uint8_t>(v)));
+    }
+    return table;
+  }();
+  return kTable[registerValue & kRegisterBits];
+}
+
 }  // namespace
 
 Rgb EgaColour(std::uint8_t registerValue) {
@@ -63,6 +79,14 @@ std::uint8_t NearestTextColour(Rgb colour) {
     }
   }
   return best;
+}
+
+std::uint8_t Nearest256OfRegister(std::uint8_t registerValue) {
+  return OfRegister<Nearest256>(registerValue);
+}
+
+std::uint8_t NearestTextColourOfRegister(std::uint8_t registerValue) {
+  return OfRegister<NearestTextColour>(registerValue);
 }
 
 std::uint8_t AnsiHue(std::uint8_t biosColour) {

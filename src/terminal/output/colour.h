@@ -23,10 +23,15 @@ Rgb EgaColour(std::uint8_t registerValue);
 std::uint8_t Nearest256(Rgb colour);
 // The colour that an index of 16 to 255 stands for.
 Rgb Colour256(std::uint8_t index);
+// Nearest256 of a palette register's colour, from a table of the 64 colours made once:
+// every cell of every frame asks it, and the search above would cost 240 distances each.
+std::uint8_t Nearest256OfRegister(std::uint8_t registerValue);
 
 // The nearest of the sixteen standard text colours (BIOS numbering: 1 blue, 4 red,
 // 8 and above bright), for terminals without colours of their own choosing.
 std::uint8_t NearestTextColour(Rgb colour);
+// NearestTextColour of a palette register's colour, from a table made once.
+std::uint8_t NearestTextColourOfRegister(std::uint8_t registerValue);
 // The ANSI number (0 to 7: 1 red, 4 blue) of a BIOS text colour's hue; brightness is bit 3
 // of the BIOS colour and is not part of the result.
 std::uint8_t AnsiHue(std::uint8_t biosColour);

@@ -35,6 +35,14 @@ TEST(Colour256, NearestOfCubeAndGreys) {
   }
 }
 
+TEST(RegisterColours, TablesAnswerAsTheSearchesForEveryRegisterValue) {
+  for (int v = 0; v < 256; ++v) {
+    const auto value = static_cast<std::uint8_t>(v);
+    EXPECT_EQ(Nearest256OfRegister(value), Nearest256(EgaColour(value))) << v;
+    EXPECT_EQ(NearestTextColourOfRegister(value), NearestTextColour(EgaColour(value))) << v;
+  }
+}
+
 TEST(TextColours, BiosOrderBecomesAnsiOrder) {
   // BIOS: 1 blue, 2 green, 4 red. ANSI: 1 red, 2 green, 4 blue.
   const std::uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
